@@ -1,0 +1,104 @@
+#include "Numeric.h"
+
+#include <cmath>
+
+namespace {
+
+const char* FaultText(TFaultKind kind)
+{
+    switch (kind) {
+    case TFaultKind::InvalidOp:
+        return "Invalid floating point operation";
+    case TFaultKind::ZeroDivide:
+        return "Floating point division by zero";
+    case TFaultKind::Overflow:
+        return "Floating point overflow";
+    }
+    return "Invalid floating point operation";
+}
+
+[[noreturn]] void Fault(TFaultKind kind) { throw TFloatFault(kind); }
+
+// A result of finite operands: NaN is an invalid operation, infinity an overflow.
+Ext Checked(long double r)
+{
+    if (std::isnan(r))
+        Fault(TFaultKind::InvalidOp);
+    if (std::isinf(r))
+        Fault(TFaultKind::Overflow);
+    return Ext(r);
+}
+
+constexpr long double Two63 = 9223372036854775808.0L;
+
+std::int64_t ToInt64(long double r)
+{
+    if (!(r >= -Two63 && r < Two63))
+        Fault(TFaultKind::InvalidOp);
+    return static_cast<std::int64_t>(r);
+}
+
+} // namespace
+
+TFloatFault::TFloatFault(TFaultKind kind) : std::runtime_error(FaultText(kind)), kind_(kind) {}
+
+Ext operator+(Ext a, Ext b) { return Checked(a.v + b.v); }
+Ext operator-(Ext a, Ext b) { return Checked(a.v - b.v); }
+Ext operator*(Ext a, Ext b) { return Checked(a.v * b.v); }
+Ext operator-(Ext a) { return Ext(-a.v); }
+
+Ext operator/(Ext a, Ext b)
+{
+    if (b.v == 0.0L)
+        Fault(a.v == 0.0L || std::isnan(a.v) ? TFaultKind::InvalidOp : TFaultKind::ZeroDivide);
+    return Checked(a.v / b.v);
+}
+
+Ext Sqrt(Ext x)
+{
+    if (x.v < 0.0L)
+        Fault(TFaultKind::InvalidOp);
+    return Checked(std::sqrt(x.v));
+}
+
+Ext Sin(Ext x) { return Checked(std::sin(x.v)); }
+Ext Cos(Ext x) { return Checked(std::cos(x.v)); }
+Ext Tan(Ext x) { return Checked(std::tan(x.v)); }
+Ext ArcTan2(Ext y, Ext x) { return Checked(std::atan2(y.v, x.v)); }
+
+Ext ArcCos(Ext x)
+{
+    const Ext s = Ext(1) - x * x;
+    return ArcTan2(Sqrt(s), x);
+}
+
+Ext Inv(Ext x) { return Tan(x) - x; }
+
+std::int64_t Round(Ext x)
+{
+    // nearbyint rounds ties to even in the default rounding mode.
+    return ToInt64(std::nearbyint(x.v));
+}
+
+std::int64_t Trunc(Ext x) { return ToInt64(std::trunc(x.v)); }
+
+Ext Frac(Ext x) { return Checked(x.v - std::trunc(x.v)); }
+
+double StoreD(Ext x)
+{
+    const double d = static_cast<double>(x.v);
+    if (std::isinf(d) && !std::isinf(x.v))
+        Fault(TFaultKind::Overflow);
+    return d;
+}
+
+double RoundTo(Ext x, int n)
+{
+    long double scale = 1.0L;
+    for (int i = 0; i < n; ++i)
+        scale *= 10.0L;
+    const std::int64_t k = Round(x * Ext(scale));
+    return StoreD(Ext(k) / Ext(scale));
+}
+
+std::int32_t Low32(std::int64_t x) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(x)); }

@@ -1,0 +1,71 @@
+#pragma once
+// 80-bit extended arithmetic with the faults of the calculation:
+// invalid operation, division by zero and overflow throw TFloatFault at the
+// operation that raises them; underflow, denormals and inexact results do not.
+
+#include <cfloat>
+#include <cstdint>
+#include <stdexcept>
+
+static_assert(LDBL_MANT_DIG == 64, "long double must be the 80-bit x87 extended type");
+
+enum class TFaultKind { InvalidOp, ZeroDivide, Overflow };
+
+class TFloatFault : public std::runtime_error {
+public:
+    explicit TFloatFault(TFaultKind kind);
+    TFaultKind kind() const noexcept { return kind_; }
+
+private:
+    TFaultKind kind_;
+};
+
+// An extended intermediate value. Every operator is one extended operation,
+// checked for faults. Operands come in exactly (doubles, 32- and 64-bit ints).
+struct Ext {
+    long double v = 0.0L;
+
+    constexpr Ext() = default;
+    constexpr explicit Ext(long double x) : v(x) {}
+    constexpr Ext(double x) : v(x) {}
+    constexpr Ext(int x) : v(x) {}
+    constexpr Ext(std::int64_t x) : v(static_cast<long double>(x)) {}
+};
+
+Ext operator+(Ext a, Ext b);
+Ext operator-(Ext a, Ext b);
+Ext operator*(Ext a, Ext b);
+Ext operator/(Ext a, Ext b);
+Ext operator-(Ext a);
+
+Ext Sqrt(Ext x);
+Ext Sin(Ext x);
+Ext Cos(Ext x);
+Ext Tan(Ext x);
+Ext ArcTan2(Ext y, Ext x);
+
+// atan2(sqrt(1 - x*x), x); |x| > 1 is an invalid operation.
+Ext ArcCos(Ext x);
+// The involute tan(x) - x.
+Ext Inv(Ext x);
+
+// Nearest integer, ties to even; outside the 64-bit range an invalid operation.
+std::int64_t Round(Ext x);
+// Integer part toward zero; outside the 64-bit range an invalid operation.
+std::int64_t Trunc(Ext x);
+// x - Trunc(x), exact, with the sign of x.
+Ext Frac(Ext x);
+
+// Rounds to a double as a field store does; a finite value beyond the
+// double range is an overflow.
+double StoreD(Ext x);
+// Round(x * 10^n) / 10^n, stored as a double (n = 0..18).
+double RoundTo(Ext x, int n);
+// The low 32 bits of a 64-bit integer, as a tooth number is stored.
+std::int32_t Low32(std::int64_t x);
+
+// 20 degrees: the extended number nearest to pi/9.
+inline constexpr long double Alf = 0xB2B8C2573A243ADAp-65L;
+// The extended numbers nearest to pi and pi/2.
+inline constexpr long double Pi = 0xC90FDAA22168C235p-62L;
+inline constexpr long double PiHalf = 0xC90FDAA22168C235p-63L;
