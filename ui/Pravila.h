@@ -1,0 +1,5 @@
+#pragma once
+#include <QWidget>
+class TForm2 : public QWidget {
+    Q_OBJECT
+};

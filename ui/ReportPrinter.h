@@ -1,0 +1,37 @@
+#pragma once
+// Printing the report: the page layout, apart from the device that draws it.
+
+#include <stdexcept>
+
+#include <QString>
+#include <QStringList>
+
+class QPlainTextEdit;
+
+// What the page layout needs of a printer.
+class TPrintSurface {
+public:
+    virtual ~TPrintSurface() = default;
+    virtual int TextHeight(const QString& text) = 0;
+    virtual int PageHeight() = 0;
+    virtual void DrawText(int x, int y, const QString& text) = 0;
+    virtual void NewPage() = 0;
+};
+
+class TPrintError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Lays out `lines` on pages: first line of a page at y = 2h, pitch h,
+// "c.N" at (0, 0) on every page after the first.
+void PrintLines(const QStringList& lines, TPrintSurface& surface);
+
+// The memo's lines as it shows them on screen: a wrapped line gives several,
+// an empty last line is not counted, an empty memo has none.
+QStringList ShownLines(const QPlainTextEdit& memo);
+
+// Prints the memo on the system's default printer, without a dialog, in the
+// memo's font. Throws TPrintError when there is no default printer or it
+// cannot be opened.
+void PrintMemo(const QPlainTextEdit& memo);
