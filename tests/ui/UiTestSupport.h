@@ -1,1 +1,72 @@
 #pragma once
+// Helpers for driving the real windows in tests.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QMessageBox>
+#include <QString>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "Main.h"
+#include "MeshCalc.h"
+#include "Pravila.h"
+
+// A message box that was shown, read and closed.
+struct TShownBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// Watches for modal dialogs while a test runs: every QMessageBox that opens
+// is read, recorded and closed with OK; a QFileDialog is answered from the
+// queue given with AnswerFileDialog (a path to accept, or std::nullopt to
+// cancel) — an unexpected file dialog is cancelled and fails the test.
+class TModalWatcher {
+public:
+    TModalWatcher();
+    ~TModalWatcher();
+    // The boxes shown since the last call, oldest first; clears the list.
+    std::vector<TShownBox> TakeBoxes();
+    void AnswerFileDialog(std::optional<QString> path);
+    // The file name the last answered file dialog offered when it opened.
+    QString LastOfferedFile() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// A fixture with a fresh record, a main window and a rules window, shown on
+// the offscreen platform. TearDown fails the test when a message box was
+// shown that the test did not take with Boxes().
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A child of the main window by objectName; fails the test when missing.
+    template <class W> W* Find(const char* name)
+    {
+        W* w = form->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << "no control " << name;
+        return w;
+    }
+    // A left click on a control found by name.
+    void Click(const char* name);
+    // Focuses an edit field, selects all and types `text` over it.
+    void Type(const char* name, const QString& text);
+    QString Text(const char* name); // of a QLineEdit or QLabel
+    // The memo's lines (its plain text split at '\n').
+    QStringList MemoLines();
+    std::vector<TShownBox> Boxes() { return watcher->TakeBoxes(); }
+
+    TMeshCalc calc;
+    std::unique_ptr<TModalWatcher> watcher;
+    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<TForm1> form;
+};
