@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for gearmesh, builds it, and runs it or its tests.
+#   scripts/dev.sh run    install what is missing, build, start the window
+#   scripts/dev.sh test   install what is missing, build, run every test headless
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+
+PACKAGES=(
+    g++ cmake make pkg-config
+    qt6-base-dev            # Qt 6 Widgets, PrintSupport, Test; ICU-backed Windows-1251 codec
+    libgtest-dev            # GoogleTest
+    libbenchmark-dev        # Google Benchmark
+    fonts-dejavu-core       # a sans-serif face for the offscreen platform
+    cups cups-client printer-driver-cups-pdf poppler-utils  # the print queue of the printing tests
+)
+
+install_missing() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+}
+
+build() {
+    cmake --preset "$1"
+    cmake --build --preset "$1" -j "$(nproc)"
+}
+
+case "${1:-}" in
+run)
+    install_missing
+    build default
+    exec ./build/default/gearmesh
+    ;;
+test)
+    install_missing
+    build default
+    ctest --preset default
+    ;;
+*)
+    echo "usage: scripts/dev.sh run|test" >&2
+    exit 64
+    ;;
+esac
