@@ -1,12 +1,17 @@
+// The program: the main window, the hidden rules window, the event loop.
 #include <QApplication>
-#include <QWidget>
+
+#include "Main.h"
+#include "MeshCalc.h"
+#include "Pravila.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QWidget w;
-    w.setWindowTitle(QString::fromUtf8("Расчет параметров зубчатого зацепления"));
-    w.resize(782, 487);
-    w.show();
+    static TMeshCalc calc;
+    TForm1 form1(calc);
+    TForm2 form2;
+    form1.SetRulesWindow(&form2);
+    form1.show();
     return app.exec();
 }

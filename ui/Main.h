@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include <QFont>
 #include <QLineEdit>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 };
 
+// The windows' font: "MS Sans Serif" or the nearest sans-serif face.
+QFont SansFont(int points);
 // The program's name as message boxes show it: the executable's file name up
 // to its first full stop, lower case after the first letter.
 QString ProgramName();
@@ -101,14 +104,31 @@ private:
     QString Fixed(long double value, int precision, int digits) const;
     // Appends whole lines at the end of the report memo.
     void AppendLines(const QStringList& lines);
+    // Puts the focus on an edit field and selects its whole text.
+    static void FocusField(QLineEdit* field);
+    // Reads the decimal separator from the default locale.
+    void ReadDecimalSeparator();
+    void BuildControls();
+    void ConnectHandlers();
+    void showEvent(QShowEvent* event) override;
+    // Closing the main window ends the program, the rules window with it.
+    void closeEvent(QCloseEvent* event) override;
 
     TMeshCalc& calc_;
     TForm2* form2_ = nullptr;
     QChar sep_ = u'.';
+    QString badNumber_; // the message pattern of EditToFloat
+    bool placed_ = false; // centred on the screen at the first show
 
     // Helpers of MainAdjust.cpp.
+    // One tooth-number step: z += delta, lbProvu, the field, the distribution, the buttons.
+    void StepToothNumber(std::int32_t& z, std::int32_t delta, QLineEdit* field);
+    // koef := koef + delta rounded to a double, then both displays.
+    void StepKoef(long double delta);
 
     // Helpers of MainOutput.cpp.
+    // The full path of the last successful save; the save dialog offers it.
+    QString lastSavedPath_;
 
 public:
     // The controls; each has its member's name as objectName.

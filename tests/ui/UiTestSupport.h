@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include <QMessageBox>
@@ -14,6 +15,9 @@
 #include "Main.h"
 #include "MeshCalc.h"
 #include "Pravila.h"
+
+// Failure messages show a QString (and a QStringList) as UTF-8 text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // A message box that was shown, read and closed.
 struct TShownBox {
