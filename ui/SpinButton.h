@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include <QPointer>
 #include <QWidget>
 
 class QTimer;
@@ -36,6 +37,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Starting and stopping the repeat timer; tests replace them with a clock they drive.
     virtual void StartRepeat(int ms);
@@ -44,10 +48,19 @@ protected:
 private:
     enum class Half { None, Up, Down };
     Half HalfAt(const QPoint& pos) const;
+    QRect HalfRect(Half half) const;
+    // Delivers the event of a half; false when its handler failed.
     bool Fire(Half half);
+    void Arm(int ms);
+    void Disarm();
+    // Ends the press without an event: the half comes up, the repeat stops.
+    void EndPress();
+    void SetPointerOver(bool over);
 
     QTimer* timer_ = nullptr;
     Half pressed_ = Half::None;
     bool pointerOver_ = false;
+    bool firing_ = false;
     int interval_ = 0;
+    QPointer<QWidget> watchedWindow_;
 };
