@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for gearmesh, builds it, and runs it or its tests.
 #   scripts/dev.sh run    install what is missing, build, start the window
-#   scripts/dev.sh test   install what is missing, build, run every test headless
+#   scripts/dev.sh test   install what is missing, build, run every test headless:
+#                         the normal build, the sanitizer build, then the fuzz targets
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 
 PACKAGES=(
     g++ cmake make pkg-config
+    clang-14 libclang-rt-14-dev   # libFuzzer for the fuzz targets
     qt6-base-dev            # Qt 6 Widgets, PrintSupport, Test; ICU-backed Windows-1251 codec
     libgtest-dev            # GoogleTest
     libbenchmark-dev        # Google Benchmark
@@ -43,6 +45,12 @@ test)
     install_missing
     build default
     ctest --preset default
+    # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+    build asan
+    ctest --preset asan
+    # Each fuzz target for a bounded time, from its corpus.
+    build fuzz
+    ctest --preset fuzz
     ;;
 *)
     echo "usage: scripts/dev.sh run|test" >&2
