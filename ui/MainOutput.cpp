@@ -1,5 +1,29 @@
-// Saving and printing the report.
+// "Сохранить" and "Печать": the report memo to a file and to the default printer.
 #include "Main.h"
 
-void TForm1::btSaveClick() {}
-void TForm1::btPrintClick() {}
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "ReportFile.h"
+#include "ReportPrinter.h"
+
+void TForm1::btSaveClick()
+{
+    if (!lastSavedPath_.isEmpty()) {
+        SaveDialog1->selectFile(lastSavedPath_);
+    } else if (auto* name = SaveDialog1->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        // Nothing saved yet in this run: no name is offered, not even one that failed.
+        name->clear();
+    }
+    if (SaveDialog1->exec() != QDialog::Accepted)
+        return;
+    const QStringList chosen = SaveDialog1->selectedFiles();
+    if (chosen.isEmpty())
+        return;
+    const QString path = chosen.first();
+    WriteReportFile(path, mmOutPut->toPlainText());
+    lastSavedPath_ = path;
+}
+
+void TForm1::btPrintClick() { PrintMemo(*mmOutPut); }

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+class QFont;
 class QPlainTextEdit;
+class QPrinter;
 
 // What the page layout needs of a printer.
 class TPrintSurface {
@@ -30,6 +32,11 @@ void PrintLines(const QStringList& lines, TPrintSurface& surface);
 // The memo's lines as it shows them on screen: a wrapped line gives several,
 // an empty last line is not counted, an empty memo has none.
 QStringList ShownLines(const QPlainTextEdit& memo);
+
+// Prints `lines` with PrintLines on `printer` in `font` at its point size, as
+// one job from the first page to the last. Throws TPrintError when the
+// printer cannot be opened or reports a failure.
+void PrintOn(QPrinter& printer, const QFont& font, const QStringList& lines);
 
 // Prints the memo on the system's default printer, without a dialog, in the
 // memo's font. Throws TPrintError when there is no default printer or it

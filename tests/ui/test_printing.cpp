@@ -1,1 +1,715 @@
+// The printed report: the page layout on a recording surface, the memo's lines
+// as shown, the printer surface on a PDF printer, and whole prints from the
+// main window through a private CUPS server with a PDF queue.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include "ReportPrinter.h"
+#include "UiTestSupport.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Running the command-line tools the tests need.
+
+struct TRun {
+    bool started = false;
+    int exitCode = -1;
+    QString output; // stdout and stderr together
+};
+
+TRun RunTool(const QString& program, const QStringList& args, int timeoutMs = 60000)
+{
+    TRun run;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, args);
+    run.started = process.waitForStarted(10000);
+    if (!run.started) {
+        run.output = program + QStringLiteral(": ") + process.errorString();
+        return run;
+    }
+    if (!process.waitForFinished(timeoutMs))
+        process.kill();
+    process.waitForFinished(5000);
+    run.output = QString::fromLocal8Bit(process.readAll());
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return run;
+}
+
+bool HavePdfToText()
+{
+    const TRun run = RunTool(QStringLiteral("pdftotext"), { QStringLiteral("-v") });
+    return run.started && run.exitCode == 0;
+}
+
+const char* const NoPdfToText = "pdftotext is missing: install the package poppler-utils";
+
+// ---------------------------------------------------------------------------
+// The private CUPS server: started once for the whole program, before any
+// test asks Qt for a printer, so that libcups only ever sees this server.
+
+struct TCups {
+    QString dir;
+    QString error; // why the server is not there; empty when it runs
+};
+
+TCups& Cups()
+{
+    static TCups cups;
+    return cups;
+}
+
+QString CupsScript() { return QStringLiteral(GEARMESH_CUPS_SCRIPT); }
+
+class TPrivateCupsEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        TCups& cups = Cups();
+        QByteArray dir = QByteArrayLiteral("/tmp/gearmesh-cups-XXXXXX");
+        if (!mkdtemp(dir.data())) {
+            cups.error = QStringLiteral("cannot make a directory for the private CUPS server");
+            return;
+        }
+        cups.dir = QString::fromLocal8Bit(dir);
+        // Set even when the server does not start: no test may reach the machine's own printers.
+        qputenv("CUPS_SERVER", dir + "/cups.sock");
+        qputenv("CUPS_SERVERROOT", dir + "/client");
+        qunsetenv("LPDEST");
+        qunsetenv("PRINTER");
+        const TRun run = RunTool(QStringLiteral("bash"), { CupsScript(), QStringLiteral("start"), cups.dir });
+        if (!run.started || run.exitCode != 0)
+            cups.error = QStringLiteral("the private CUPS server did not start (%1): %2")
+                             .arg(CupsScript(), run.output.trimmed());
+    }
+
+    void TearDown() override
+    {
+        if (Cups().dir.isEmpty())
+            return;
+        RunTool(QStringLiteral("bash"), { CupsScript(), QStringLiteral("stop"), Cups().dir });
+        QDir().rmdir(Cups().dir); // still there, and empty, when the server never started
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const cupsEnvironment
+    = ::testing::AddGlobalTestEnvironment(new TPrivateCupsEnvironment);
+
+// ---------------------------------------------------------------------------
+// The page layout on a surface that records what is drawn.
+
+struct TDrawn {
+    int page;
+    int x;
+    int y;
+    QString text;
+};
+
+class TRecordingSurface final : public TPrintSurface {
+public:
+    TRecordingSurface(int h, int pageHeight)
+        : h_(h)
+        , pageHeight_(pageHeight)
+    {
+    }
+
+    int TextHeight(const QString& text) override
+    {
+        measured << text;
+        return h_;
+    }
+    int PageHeight() override { return pageHeight_; }
+    void DrawText(int x, int y, const QString& text) override { drawn.push_back({ page, x, y, text }); }
+    void NewPage() override { ++page; }
+
+    std::vector<TDrawn> drawn;
+    QStringList measured;
+    int page = 1;
+
+private:
+    int h_;
+    int pageHeight_;
+};
+
+QStringList Numbered(int n)
+{
+    QStringList lines;
+    for (int i = 1; i <= n; ++i)
+        lines << QStringLiteral(" rd1=64.00   line %1").arg(i);
+    return lines;
+}
+
+// Checks what `s` recorded for `lines` against the page layout and returns how
+// many lines each page holds: every line once, in order, at x = 0; the first
+// line of a page at 2h and each next one h lower; on page N > 1 "c.N" at (0, 0)
+// before its lines; nothing else.
+std::vector<int> CheckPages(const TRecordingSurface& s, const QStringList& lines, int h, int pageHeight)
+{
+    std::vector<int> perPage;
+    qsizetype next = 0;
+    int page = 0;
+    int y = 0;
+    for (const TDrawn& d : s.drawn) {
+        if (d.page != page) {
+            EXPECT_EQ(d.page, page + 1) << "pages are not opened one by one";
+            page = d.page;
+            perPage.push_back(0);
+            y = 2 * h;
+            if (page > 1) {
+                EXPECT_EQ(d.x, 0);
+                EXPECT_EQ(d.y, 0);
+                EXPECT_EQ(d.text, QStringLiteral("c.%1").arg(page)) << "the number of page " << page;
+                continue;
+            }
+        }
+        if (next >= lines.size()) {
+            ADD_FAILURE() << "more drawn than the lines: " << d.text.toStdString();
+            break;
+        }
+        EXPECT_EQ(d.text, lines[next]) << "line " << next;
+        EXPECT_EQ(d.x, 0) << "line " << next;
+        EXPECT_EQ(d.y, y) << "line " << next << " on page " << page;
+        if (pageHeight >= 4 * h) {
+            EXPECT_LE(d.y + h, pageHeight - h) << "line " << next << " too near the bottom of page " << page;
+        }
+        ++perPage.back();
+        ++next;
+        y += h;
+    }
+    EXPECT_EQ(next, lines.size()) << "lines not drawn";
+    EXPECT_EQ(s.page, int(perPage.size())) << "a page opened and left empty";
+    return perPage;
+}
+
+struct TLayoutCase {
+    const char* name;
+    int pageHeight;
+    int h;
+    int lines;
+    std::vector<int> perPage;
+};
+
+void PrintTo(const TLayoutCase& c, std::ostream* os) { *os << c.name; }
+
+class PageLayout : public ::testing::TestWithParam<TLayoutCase> { };
+
+TEST_P(PageLayout, LinesFillPagesAndLaterPagesAreNumbered)
+{
+    const TLayoutCase& c = GetParam();
+    TRecordingSurface surface(c.h, c.pageHeight);
+    const QStringList lines = Numbered(c.lines);
+    PrintLines(lines, surface);
+    EXPECT_EQ(surface.measured, QStringList { QStringLiteral("1") })
+        << "h is the height of \"1\", measured once";
+    EXPECT_EQ(CheckPages(surface, lines, c.h, c.pageHeight), c.perPage);
+}
+
+// A page holds floor(page height / h) - 3 lines, at least one.
+INSTANTIATE_TEST_SUITE_P(Pages, PageLayout,
+    ::testing::Values(TLayoutCase { "OneLine", 100, 10, 1, { 1 } },
+        TLayoutCase { "ExactlyOnePage", 100, 10, 7, { 7 } },
+        TLayoutCase { "OneLineMoreOpensPageTwo", 100, 10, 8, { 7, 1 } },
+        TLayoutCase { "ManyPages", 100, 10, 22, { 7, 7, 7, 1 } },
+        TLayoutCase { "FullLastPageOpensNoEmptyPage", 100, 10, 21, { 7, 7, 7 } },
+        TLayoutCase { "HeightNotAMultipleOfH", 109, 10, 15, { 7, 7, 1 } },
+        TLayoutCase { "A4At1200Dpi", 13699, 194, 135, { 67, 67, 1 } },
+        TLayoutCase { "FourLineHeights", 40, 10, 3, { 1, 1, 1 } },
+        TLayoutCase { "LowerThanFourLineHeights", 25, 10, 3, { 1, 1, 1 } }),
+    [](const ::testing::TestParamInfo<TLayoutCase>& info) { return std::string(info.param.name); });
+
+TEST(PageLayoutEdges, NoLinesDrawNothing)
+{
+    TRecordingSurface surface(10, 100);
+    PrintLines({}, surface);
+    EXPECT_TRUE(surface.drawn.empty());
+    EXPECT_EQ(surface.page, 1);
+}
+
+TEST(PageLayoutEdges, OneEmptyLineIsOnePage)
+{
+    TRecordingSurface surface(13, 100);
+    PrintLines({ QString() }, surface);
+    ASSERT_EQ(surface.drawn.size(), 1u);
+    EXPECT_EQ(surface.drawn[0].y, 26);
+    EXPECT_EQ(surface.drawn[0].text, QString());
+    EXPECT_EQ(surface.page, 1);
+}
+
+// ---------------------------------------------------------------------------
+// The memo's lines as it shows them.
+
+QFont MemoFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"), 10);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+class ShownMemo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        memo.setFont(MemoFont());
+        memo.resize(433, 457);
+        memo.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
+    }
+    // Resizes the memo so that its text area is `width` pixels wide.
+    void SetTextWidth(int width)
+    {
+        memo.resize(width + memo.width() - memo.viewport()->width(), memo.height());
+        QApplication::processEvents();
+        ASSERT_EQ(memo.viewport()->width(), width);
+    }
+    QPlainTextEdit memo;
+};
+
+struct TShownCase {
+    const char* name;
+    const char* text;
+    std::vector<const char*> lines;
+};
+
+void PrintTo(const TShownCase& c, std::ostream* os) { *os << c.name; }
+
+class ShownLinesOf : public ShownMemo, public ::testing::WithParamInterface<TShownCase> { };
+
+TEST_P(ShownLinesOf, CountsTheLinesTheMemoHolds)
+{
+    const TShownCase& c = GetParam();
+    memo.setPlainText(QString::fromUtf8(c.text));
+    QStringList expected;
+    for (const char* line : c.lines)
+        expected << QString::fromUtf8(line);
+    EXPECT_EQ(ShownLines(memo), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ShownLinesOf,
+    ::testing::Values(TShownCase { "Empty", "", {} }, TShownCase { "OneEmptyLine", "\n", { "" } },
+        TShownCase { "TwoEmptyLines", "\n\n", { "", "" } },
+        TShownCase { "FirstReportOfARun", "\nАвтор расчета   Автор\n", { "", "Автор расчета   Автор" } },
+        TShownCase { "LastLineWithoutBreak", " z1=16\n z2=32", { " z1=16", " z2=32" } },
+        TShownCase { "EmptyLineInside", " z1=16\n\n z2=32\n", { " z1=16", "", " z2=32" } },
+        TShownCase { "OnlyBlanks", " \n", { " " } }),
+    [](const ::testing::TestParamInfo<TShownCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ShownMemo, ALineWiderThanTheMemoIsShownAndPrintedAsItsWrappedLines)
+{
+    const QString line = QStringLiteral(" rd1=64.00   rd2=128.00   sd1=13.72   sd2=13.72");
+    const QFontMetrics fm(memo.font());
+    const int wide = fm.horizontalAdvance(line) + 40;
+    SetTextWidth(wide * 2 / 3);
+    memo.setPlainText(QStringLiteral(" z1=16\n") + line + QStringLiteral("\n eps=1.46\n"));
+
+    const QStringList shown = ShownLines(memo);
+    ASSERT_EQ(shown.size(), 4) << shown.join(u'|').toStdString();
+    EXPECT_EQ(shown[0], QStringLiteral(" z1=16"));
+    EXPECT_EQ(shown[1] + shown[2], line) << "wrapped at a word boundary, nothing lost";
+    EXPECT_TRUE(shown[1].endsWith(u' ')) << shown[1].toStdString();
+    EXPECT_LE(fm.horizontalAdvance(shown[1].trimmed()), memo.viewport()->width());
+    EXPECT_EQ(shown[3], QStringLiteral(" eps=1.46"));
+
+    TRecordingSurface surface(10, 1000);
+    PrintLines(shown, surface);
+    ASSERT_EQ(surface.drawn.size(), 4u);
+    EXPECT_EQ(surface.drawn[2].text, shown[2]);
+    EXPECT_EQ(surface.drawn[2].y, 40);
+
+    // Widened again, the memo shows the line whole, and so does the list.
+    SetTextWidth(wide);
+    EXPECT_EQ(ShownLines(memo).size(), 3);
+}
+
+// ---------------------------------------------------------------------------
+// The printer surface on a PDF printer: where the lines land on paper.
+
+struct TWord {
+    double xMin, yMin, xMax, yMax;
+    QString text;
+};
+using TPage = std::vector<TWord>;
+
+// The pages of a PDF as pdftotext gives its words, with boxes in points.
+std::vector<TPage> PdfWords(const QString& pdf)
+{
+    std::vector<TPage> pages;
+    const QString html = pdf + QStringLiteral(".html");
+    const TRun run = RunTool(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), pdf, html });
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    QFile file(html);
+    if (!file.open(QIODevice::ReadOnly))
+        return pages;
+    const QString text = QString::fromUtf8(file.readAll());
+    static const QRegularExpression tag(
+        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (auto it = tag.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0) == QStringLiteral("<page ")) {
+            pages.emplace_back();
+            continue;
+        }
+        if (pages.empty())
+            continue;
+        pages.back().push_back({ m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+            m.captured(4).toDouble(), m.captured(5) });
+    }
+    return pages;
+}
+
+TEST(PrinterSurface, LinesLandInTheMemoFontTwoLinesDownAndPagesAreNumbered)
+{
+    ASSERT_TRUE(HavePdfToText()) << NoPdfToText;
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(tmp.filePath(QStringLiteral("report.pdf")));
+
+    const QFont font = MemoFont();
+    const int h = QFontMetrics(font, &printer).height();
+    const int perPage = printer.height() / h - 3;
+    ASSERT_GT(perPage, 10);
+    QStringList lines;
+    for (int i = 1; i <= perPage + 1; ++i)
+        lines << QStringLiteral("строка%1 rd1=64.00").arg(i);
+    PrintOn(printer, font, lines);
+
+    const std::vector<TPage> pages = PdfWords(printer.outputFileName());
+    ASSERT_EQ(pages.size(), 2u);
+    const QRectF area = printer.pageLayout().paintRect(QPageLayout::Point);
+    const double hPt = h * 72.0 / printer.resolution();
+    // A 10-point face is a little over 10 points from line to line.
+    EXPECT_GT(hPt, 10.0);
+    EXPECT_LT(hPt, 16.0);
+
+    // Page 1: the lines, the first two line heights below the top of the
+    // printable area, each next one h lower, all at its left edge.
+    std::vector<const TWord*> starts;
+    for (const TWord& w : pages[0])
+        if (w.text.startsWith(QStringLiteral("строка")))
+            starts.push_back(&w);
+    ASSERT_EQ(int(starts.size()), perPage);
+    for (int i = 0; i < perPage; ++i) {
+        const TWord& w = *starts[i];
+        EXPECT_EQ(w.text, QStringLiteral("строка%1").arg(i + 1));
+        EXPECT_NEAR(w.yMin - area.top(), (2 + i) * hPt, 0.25 * hPt) << "line " << i + 1;
+        EXPECT_NEAR(w.yMax - w.yMin, hPt, 0.25 * hPt) << "line " << i + 1;
+        EXPECT_NEAR(w.xMin, area.left(), 0.25 * hPt) << "line " << i + 1;
+    }
+    for (const TWord& w : pages[0])
+        EXPECT_FALSE(w.text.startsWith(QStringLiteral("c."))) << "page 1 bears no number";
+
+    // Page 2: "c.2" at the top left corner, the last line two line heights down.
+    ASSERT_EQ(pages[1].size(), 3u);
+    EXPECT_EQ(pages[1][0].text, QStringLiteral("c.2"));
+    EXPECT_NEAR(pages[1][0].yMin, area.top(), 0.25 * hPt);
+    EXPECT_NEAR(pages[1][0].xMin, area.left(), 0.25 * hPt);
+    EXPECT_EQ(pages[1][1].text, QStringLiteral("строка%1").arg(perPage + 1));
+    EXPECT_NEAR(pages[1][1].yMin - area.top(), 2 * hPt, 0.25 * hPt);
+}
+
+TEST(PrinterSurface, APrinterThatCannotBeOpenedIsAnError)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(tmp.filePath(QStringLiteral("no such folder/report.pdf")));
+    try {
+        PrintOn(printer, MemoFont(), { QStringLiteral(" z1=16") });
+        ADD_FAILURE() << "no error";
+    } catch (const TPrintError& e) {
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("report.pdf")), -1) << e.what();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Printing from the main window through the private CUPS queue.
+
+const QString Queue = QStringLiteral("gearmesh-pdf");
+
+TRun Lp(const QString& program, const QStringList& args) { return RunTool(program, args, 30000); }
+
+// The number of jobs the server has seen, finished or not.
+int JobCount()
+{
+    const TRun run
+        = Lp(QStringLiteral("lpstat"), { QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o") });
+    return int(run.output.split(u'\n', Qt::SkipEmptyParts).size());
+}
+
+// Where the queue leaves its PDFs: cups-pdf writes where its configuration
+// says, for the job's user; without root the queue writes a file of its own.
+QString OutputDir()
+{
+    if (geteuid() != 0)
+        return Cups().dir + QStringLiteral("/out");
+    QString out = QStringLiteral("/var/spool/cups-pdf/${USER}");
+    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
+    if (conf.open(QIODevice::ReadOnly)) {
+        static const QRegularExpression key(QStringLiteral("^\\s*Out\\s+(\\S.*?)\\s*$"));
+        for (const QString& line : QString::fromLocal8Bit(conf.readAll()).split(u'\n')) {
+            const QRegularExpressionMatch m = key.match(line);
+            if (m.hasMatch())
+                out = m.captured(1);
+        }
+    }
+    const passwd* pw = getpwuid(geteuid());
+    if (pw) {
+        out.replace(QStringLiteral("${HOME}"), QString::fromLocal8Bit(pw->pw_dir));
+        out.replace(QStringLiteral("${USER}"), QString::fromLocal8Bit(pw->pw_name));
+    }
+    return out;
+}
+
+// The PDFs of a folder with their times, to tell a new one from the old.
+std::map<QString, QDateTime> PdfsIn(const QString& dir)
+{
+    std::map<QString, QDateTime> pdfs;
+    for (const QFileInfo& f : QDir(dir).entryInfoList({ QStringLiteral("*.pdf") }, QDir::Files))
+        pdfs[f.absoluteFilePath()] = f.lastModified();
+    return pdfs;
+}
+
+class PrintQueue : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Cups().error.isEmpty()) << Cups().error.toStdString();
+        ASSERT_TRUE(HavePdfToText()) << NoPdfToText;
+        WindowTest::SetUp();
+        outDir = OutputDir();
+        outDirExisted = QFileInfo::exists(outDir);
+        before = PdfsIn(outDir);
+    }
+
+    void TearDown() override
+    {
+        if (!watcher)
+            return; // SetUp stopped before the window was made
+        // Leave the output folder as it was: the PDFs printed here go again.
+        for (const auto& [path, time] : PdfsIn(outDir)) {
+            const auto old = before.find(path);
+            if (old == before.end() || old->second != time)
+                QFile::remove(path);
+        }
+        if (!outDirExisted)
+            QDir().rmdir(outDir);
+        WindowTest::TearDown();
+    }
+
+    void SetDefault(bool on)
+    {
+        const TRun run = RunTool(QStringLiteral("bash"),
+            { CupsScript(), QStringLiteral("default"), Cups().dir,
+                on ? QStringLiteral("on") : QStringLiteral("off") });
+        ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+        ASSERT_EQ(QPrinterInfo::defaultPrinter().printerName(), on ? Queue : QString());
+    }
+
+    // "Ввод", "Расчет" and then "Выбор" as often as asked: the report is ready to print.
+    void RunToScaled(int choices)
+    {
+        Click("btName");
+        Click("btCalculation");
+        for (int i = 0; i < choices; ++i)
+            Click("btCoefChoice");
+        ASSERT_TRUE(Find<QWidget>("btPrint")->isEnabled());
+    }
+
+    // Waits until the server has no job left to do and returns the PDF that
+    // appeared, or an empty string.
+    QString WaitForPdf()
+    {
+        const QDeadlineTimer deadline(120000);
+        while (!deadline.hasExpired()) {
+            const TRun pending = Lp(QStringLiteral("lpstat"), { QStringLiteral("-o"), Queue });
+            if (pending.exitCode == 0 && pending.output.trimmed().isEmpty()) {
+                for (const auto& [path, time] : PdfsIn(outDir)) {
+                    const auto old = before.find(path);
+                    if (old == before.end() || old->second != time)
+                        return path;
+                }
+            }
+            QTest::qWait(200);
+        }
+        QFile log(Cups().dir + QStringLiteral("/log/error_log"));
+        (void)log.open(QIODevice::ReadOnly);
+        ADD_FAILURE() << "no PDF appeared in " << outDir.toStdString() << "; scheduler log:\n"
+                      << log.readAll().toStdString();
+        return {};
+    }
+
+    // The job names the server logged, one per job.
+    QStringList LoggedJobNames()
+    {
+        QFile log(Cups().dir + QStringLiteral("/log/page_log"));
+        QStringList names;
+        if (!log.open(QIODevice::ReadOnly))
+            return names;
+        static const QRegularExpression name(QStringLiteral("name=\\[(.*)\\]"));
+        for (const QString& line : QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts))
+            names << name.match(line).captured(1);
+        return names;
+    }
+
+    QString outDir;
+    bool outDirExisted = false;
+    std::map<QString, QDateTime> before;
+};
+
+// The text lines of each page, blanks squeezed and empty lines left out, as
+// text comes back from a PDF.
+std::vector<QStringList> PdfPageTexts(const QString& pdf)
+{
+    const TRun run
+        = RunTool(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    QStringList pages = run.output.split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    std::vector<QStringList> texts;
+    for (const QString& page : pages) {
+        QStringList lines;
+        for (QString line : page.split(u'\n')) {
+            line.removeIf([](QChar c) { return !c.isPrint(); }); // glyphs read back without a character
+            if (!line.simplified().isEmpty())
+                lines << line.simplified();
+        }
+        texts.push_back(lines);
+    }
+    return texts;
+}
+
+QStringList Squeezed(const QStringList& lines)
+{
+    QStringList out;
+    for (const QString& line : lines)
+        if (!line.simplified().isEmpty())
+            out << line.simplified();
+    return out;
+}
+
+bool IsSubsequence(const QString& part, const QString& whole)
+{
+    qsizetype k = 0;
+    for (QChar c : whole)
+        if (k < part.size() && part[k] == c)
+            ++k;
+    return k == part.size();
+}
+
+// Compares a page read back from the queue's PDF with the lines printed on it.
+// The queue turns the PDF into PostScript and back, and some glyphs come back
+// in a font without a character map, which pdftotext leaves out. So the page
+// must hold the same lines in the same order, each read back line made of the
+// printed line's characters in their order, and nearly all characters found.
+void ExpectPage(const QStringList& read, const QStringList& printed, int page)
+{
+    ASSERT_EQ(read.size(), printed.size()) << "lines on page " << page << ":\n"
+                                           << read.join(u'\n').toStdString();
+    qsizetype found = 0, total = 0;
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        EXPECT_TRUE(IsSubsequence(read[i], printed[i]))
+            << "page " << page << " line " << i + 1 << ": read \"" << read[i].toStdString()
+            << "\", printed \"" << printed[i].toStdString() << '"';
+        found += read[i].size();
+        total += printed[i].size();
+    }
+    EXPECT_GE(found * 10, total * 9) << "too little of page " << page << " read back";
+}
+
+TEST_F(PrintQueue, PrintTheReportOnTheDefaultPrinterPageByPage)
+{
+    SetDefault(true);
+    RunToScaled(1);
+    auto* memo = Find<QPlainTextEdit>("mmOutPut");
+    ASSERT_NE(memo, nullptr);
+
+    // Enough scaled blocks for a second page of the default printer's paper.
+    QPrinter probe(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    const int perPage = std::max(1, probe.height() / QFontMetrics(memo->font(), &probe).height() - 3);
+    while (ShownLines(*memo).size() <= perPage)
+        Click("btCoefChoice");
+    const QStringList shown = ShownLines(*memo);
+    ASSERT_LE(shown.size(), 2 * perPage);
+    const int jobs = JobCount();
+
+    Click("btPrint");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the cursor is normal again";
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(JobCount(), jobs + 1);
+
+    const QString pdf = WaitForPdf();
+    ASSERT_FALSE(pdf.isEmpty());
+    const std::vector<QStringList> pages = PdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 2u);
+    ExpectPage(pages[0], Squeezed(shown.mid(0, perPage)), 1);
+    ASSERT_FALSE(pages[1].isEmpty());
+    EXPECT_EQ(pages[1].first(), QStringLiteral("c.2")) << "the number of page 2 comes first";
+    ExpectPage(pages[1], QStringList { QStringLiteral("c.2") } + Squeezed(shown.mid(perPage)), 2);
+    for (const QString& line : pages[0])
+        EXPECT_FALSE(line.startsWith(QStringLiteral("c."))) << "page 1 bears no number";
+    EXPECT_EQ(LoggedJobNames().value(LoggedJobNames().size() - 1, QStringLiteral("(none)")), QString())
+        << "the job has an empty document name";
+}
+
+TEST_F(PrintQueue, NoDefaultPrinterIsReportedAndTheCursorComesBack)
+{
+    SetDefault(false);
+    RunToScaled(1);
+    const QString text = Find<QPlainTextEdit>("mmOutPut")->toPlainText();
+    const int jobs = JobCount();
+
+    Click("btPrint");
+    const std::vector<TShownBox> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Не выбран принтер по умолчанию."));
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(JobCount(), jobs);
+    EXPECT_EQ(Find<QPlainTextEdit>("mmOutPut")->toPlainText(), text);
+    EXPECT_TRUE(Find<QWidget>("btPrint")->isEnabled());
+    EXPECT_TRUE(Find<QWidget>("btSave")->isEnabled());
+}
+
+TEST_F(PrintQueue, AMemoEmptiedByTheUserPrintsNothing)
+{
+    SetDefault(true);
+    RunToScaled(1);
+    auto* memo = Find<QPlainTextEdit>("mmOutPut");
+    ASSERT_NE(memo, nullptr);
+    memo->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Delete);
+    ASSERT_TRUE(memo->toPlainText().isEmpty());
+    const int jobs = JobCount();
+
+    Click("btPrint");
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(JobCount(), jobs) << "no job is started";
+}
+
+} // namespace
