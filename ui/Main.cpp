@@ -2,6 +2,8 @@
 // "Таблица", number entry and the shift display.
 #include "Main.h"
 
+#include <limits>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -70,7 +72,24 @@ QLabel* Label(QWidget* parent, const char* name, const char* text, int left, int
 
 TEdit* Edit(QWidget* parent, const char* name, const char* text, int left, int top, int width, int height)
 {
-    return Place(new TEdit(QString::fromUtf8(text), parent), name, left, top, width, height);
+    auto* edit = Place(new TEdit(QString::fromUtf8(text), parent), name, left, top, width, height);
+    // No length limit: a long pasted text is kept whole, not cut at QLineEdit's 32767 characters.
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    return edit;
+}
+
+// The bad text as the message of EditToFloat quotes it. A very long text is
+// quoted by its beginning: a box of a megabyte could not be read and takes
+// seconds to lay out.
+QString QuotedText(const QString& text)
+{
+    constexpr qsizetype Longest = 200;
+    if (text.size() <= Longest)
+        return text;
+    qsizetype keep = Longest;
+    if (text[keep - 1].isHighSurrogate())
+        --keep;
+    return text.left(keep) + u'\u2026';
 }
 
 QPushButton* Button(QWidget* parent, const char* name, const char* caption, int left, int top)
@@ -86,6 +105,45 @@ TSpinButton* Spin(QWidget* parent, const char* name, int left, int top)
     auto* spin = Place(new TSpinButton(parent), name, left, top, 17, 20);
     spin->setFocusPolicy(Qt::NoFocus);
     return spin;
+}
+
+// Qt lays out a word-wrapped line in time proportional to the rest of an
+// unbroken word, so a pasted word of a megabyte would take minutes. While the
+// memo holds a word longer than this, its lines wrap anywhere instead.
+constexpr int LongestWrappedWord = 4096;
+
+// Whether a block from `block` up to `last` (to the end when invalid) holds a
+// run of more than LongestWrappedWord characters without a blank.
+bool HoldsLongWord(QTextBlock block, const QTextBlock& last)
+{
+    for (; block.isValid(); block = block.next()) {
+        if (block.length() > LongestWrappedWord) {
+            const QString text = block.text();
+            int run = 0;
+            for (QChar c : text) {
+                run = c.isSpace() ? 0 : run + 1;
+                if (run > LongestWrappedWord)
+                    return true;
+            }
+        }
+        if (block == last)
+            break;
+    }
+    return false;
+}
+
+// Runs on every change of the memo's text, before the changed blocks are laid out.
+void KeepWrappingLinear(QPlainTextEdit* memo, int position, int added)
+{
+    const QTextDocument* doc = memo->document();
+    const bool anywhere = memo->wordWrapMode() == QTextOption::WrapAnywhere;
+    // New text can only add a long word; any removal may have taken the last one away.
+    const bool longWord = anywhere
+        ? HoldsLongWord(doc->begin(), {})
+        : HoldsLongWord(doc->findBlock(position), doc->findBlock(position + added));
+    if (longWord != anywhere)
+        memo->setWordWrapMode(
+            longWord ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 QString ReadPattern(const QString& path)
@@ -222,6 +280,8 @@ void TForm1::BuildControls()
     mmOutPut->setTabChangesFocus(true);
     mmOutPut->setAccessibleName(GroupBox4->title());
     mmOutPut->setPlainText(QStringLiteral("\n"));
+    connect(mmOutPut->document(), &QTextDocument::contentsChange, mmOutPut,
+        [memo = mmOutPut](int position, int, int added) { KeepWrappingLinear(memo, position, added); });
 
     btNewCalc = Button(this, "btNewCalc", "Новый", 8, 456);
     btSave = Button(this, "btSave", "Сохранить", 88, 456);
@@ -241,13 +301,7 @@ void TForm1::BuildControls()
     Label14->setBuddy(edKoef);
     gbScale->hide();
 
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setSizeGripEnabled(true);
+    // SaveDialog1 is built on the first "Сохранить": a file dialog costs a third of the start-up.
 }
 
 void TForm1::ConnectHandlers()
@@ -353,7 +407,7 @@ bool TForm1::EditToFloat(QLineEdit* field, double& target)
         target = *value;
         return true;
     }
-    MessageBox(this, badNumber_ + u'"' + field->text() + u'"');
+    MessageBox(this, badNumber_ + u'"' + QuotedText(field->text()) + u'"');
     FocusField(field);
     return false;
 }

@@ -127,6 +127,8 @@ private:
     void StepKoef(long double delta);
 
     // Helpers of MainOutput.cpp.
+    // SaveDialog1, built and set up on first use.
+    QFileDialog* SaveDialog();
     // The full path of the last successful save; the save dialog offers it.
     QString lastSavedPath_;
 
@@ -183,5 +185,5 @@ public:
     QPushButton* btSave = nullptr;
     QPushButton* btPrint = nullptr;
     QPushButton* btExit = nullptr;
-    QFileDialog* SaveDialog1 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr; // until the first "Сохранить"
 };

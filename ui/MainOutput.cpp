@@ -8,8 +8,24 @@
 #include "ReportFile.h"
 #include "ReportPrinter.h"
 
+QFileDialog* TForm1::SaveDialog()
+{
+    if (!SaveDialog1) {
+        // Qt's own dialog: no title, filter or default suffix of ours, no question before replacing.
+        SaveDialog1 = new QFileDialog(this);
+        SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+        SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+        SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+        SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+        SaveDialog1->setFileMode(QFileDialog::AnyFile);
+        SaveDialog1->setSizeGripEnabled(true);
+    }
+    return SaveDialog1;
+}
+
 void TForm1::btSaveClick()
 {
+    SaveDialog();
     if (!lastSavedPath_.isEmpty()) {
         SaveDialog1->selectFile(lastSavedPath_);
     } else if (auto* name = SaveDialog1->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {

@@ -198,6 +198,13 @@ TEST_F(LayoutTest, FieldsAreNamedForScreenReaders)
 
 TEST_F(LayoutTest, SaveDialogSettings)
 {
+    // The dialog is built on the first "Сохранить".
+    EXPECT_EQ(form->findChild<QFileDialog*>("SaveDialog1"), nullptr);
+    Click("btName");
+    Click("btCalculation");
+    Click("btCoefChoice");
+    watcher->AnswerFileDialog(std::nullopt);
+    Click("btSave");
     auto* dialog = form->findChild<QFileDialog*>("SaveDialog1");
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->isVisible());
