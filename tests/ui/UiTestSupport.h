@@ -9,6 +9,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,11 @@
 
 // Failure messages show a QString (and a QStringList) as UTF-8 text.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+// The 15 report lines of "Расчет" with the designed inputs (aw 195, u 2, m 8) and `author`.
+QStringList DefaultReport(const QString& author = QStringLiteral("Автор"));
+// The 10 lines "Выбор" appends after that, with koef 5.
+QStringList DefaultScaledBlock();
 
 // A message box that was shown, read and closed.
 struct TShownBox {

@@ -459,18 +459,7 @@ TEST_F(AdjustTest, ChoiceAfterTenUpsComputesWithExactlySix)
 
 TEST_F(AdjustTest, ChoiceAppendsTheScaledBlockOnEveryPress)
 {
-    const QStringList scaled = {
-        "------------------результаты с учетом масштаба-------------------",
-        "   koef=5.00   aw=975.00",
-        " ",
-        " t=125.66",
-        " rd1=320.00   rd2=640.00   sd1=68.60   sd2=68.60",
-        " ro1=300.70   ro2=601.40   so1=73.42   so2=82.39",
-        " rn1=325.00   rn2=650.00   sn1=65.77   sn2=61.86",
-        " rv1=277.92   rv2=597.92",
-        " rg1=367.08   rg2=687.08   sg1=24.1   sg2=28.5",
-        " rn1tan=133.27   rn2tan=266.53",
-    };
+    const QStringList scaled = DefaultScaledBlock();
     Calculate();
     Click("btCoefChoice");
     EXPECT_EQ(Report().size(), 16 + 10);

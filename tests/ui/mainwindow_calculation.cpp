@@ -10,23 +10,7 @@
 
 namespace {
 
-const QStringList kDefaultReport = {
-    "Автор расчета   Автор",
-    "------------------исходные данные-------------------",
-    " aw=195   m=8   u=2",
-    "------------------результаты расчета----------------",
-    " z1=16   z2=32",
-    " Alfsb=22.296   Alfg1=34.998   Alfg2=28.919",
-    " invAlfsb=0.02091   invAlfg1=0.089325   invAlfg2=0.047731",
-    " ksiSum=0.396   ksi1=0.198   ksi2=0.198",
-    " t=25.133",
-    " rd1=64.00   rd2=128.00   sd1=13.72   sd2=13.72",
-    " ro1=60.14   ro2=120.28   so1=14.68   so2=16.48",
-    " rn1=65.00   rn2=130.00   sn1=13.15   sn2=12.37",
-    " rv1=55.58   rv2=119.58",
-    " rg1=73.42   rg2=137.42   sg1=4.81   sg2=5.71",
-    " eps=1.46",
-};
+const QStringList kDefaultReport = DefaultReport();
 
 class CalculationTest : public WindowTest {
 protected:
