@@ -6,9 +6,9 @@
 namespace {
 
 struct QuietView : TMeshView {
-    void ShowMessage(const std::string&) override {}
-    void ShowShift(const TMeshCalc&) override {}
-    void ResetShift() override {}
+    void ShowMessage(const std::string&) override { }
+    void ShowShift(const TMeshCalc&) override { }
+    void ResetShift() override { }
     void GeometryReady(const TMeshCalc& c) override { benchmark::DoNotOptimize(c.eps); }
 };
 

@@ -40,7 +40,11 @@ std::int64_t ToInt64(long double r)
 
 } // namespace
 
-TFloatFault::TFloatFault(TFaultKind kind) : std::runtime_error(FaultText(kind)), kind_(kind) {}
+TFloatFault::TFloatFault(TFaultKind kind)
+    : std::runtime_error(FaultText(kind))
+    , kind_(kind)
+{
+}
 
 Ext operator+(Ext a, Ext b) { return Checked(a.v + b.v); }
 Ext operator-(Ext a, Ext b) { return Checked(a.v - b.v); }

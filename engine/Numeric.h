@@ -26,10 +26,22 @@ struct Ext {
     long double v = 0.0L;
 
     constexpr Ext() = default;
-    constexpr Ext(long double x) : v(x) {}
-    constexpr Ext(double x) : v(x) {}
-    constexpr Ext(int x) : v(x) {}
-    constexpr Ext(std::int64_t x) : v(static_cast<long double>(x)) {}
+    constexpr Ext(long double x)
+        : v(x)
+    {
+    }
+    constexpr Ext(double x)
+        : v(x)
+    {
+    }
+    constexpr Ext(int x)
+        : v(x)
+    {
+    }
+    constexpr Ext(std::int64_t x)
+        : v(static_cast<long double>(x))
+    {
+    }
 };
 
 Ext operator+(Ext a, Ext b);

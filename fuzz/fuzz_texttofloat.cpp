@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (p != std::string::npos && (p == 0 || !std::isdigit(static_cast<unsigned char>(c[p - 1]))))
         c.insert(p, "0");
     const std::string::size_type e = c.find_first_of("eE");
-    if (e != std::string::npos && (e + 1 == c.size() || c.find_first_of("0123456789", e) == std::string::npos))
+    if (e != std::string::npos
+        && (e + 1 == c.size() || c.find_first_of("0123456789", e) == std::string::npos))
         c.erase(e);
     const double want = std::strtod(c.c_str(), nullptr);
     if (std::isinf(want)) {

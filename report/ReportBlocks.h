@@ -9,7 +9,8 @@
 #include "MeshCalc.h"
 
 // Author line, heading of the input data, input line (texts as typed), heading of the results.
-QStringList HeaderBlock(const QString& author, const QString& awText, const QString& mText, const QString& uText);
+QStringList HeaderBlock(
+    const QString& author, const QString& awText, const QString& mText, const QString& uText);
 // The eleven lines written after CalcGeometry.
 QStringList ResultsBlock(const TMeshCalc& calc, QChar sep);
 // The single marker line of a recalculation.

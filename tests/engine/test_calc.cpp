@@ -53,7 +53,7 @@ TEST(Record, HoldsThirtySixDoublesAndTwoIntsInOrderAllZero)
     static_assert(offsetof(TMeshCalc, z2) == 11 * sizeof(double) + 4);
     static_assert(offsetof(TMeshCalc, t) == 12 * sizeof(double));
     static_assert(offsetof(TMeshCalc, koef) == 35 * sizeof(double) + 8);
-    const TMeshCalc c{};
+    const TMeshCalc c {};
     const auto* bytes = reinterpret_cast<const unsigned char*>(&c);
     for (std::size_t i = 0; i < sizeof c; ++i)
         ASSERT_EQ(bytes[i], 0u) << "byte " << i;
@@ -67,7 +67,7 @@ struct SelectCase {
     const char* message; // the first message shown, or nullptr
 };
 
-class SelectTable : public ::testing::TestWithParam<SelectCase> {};
+class SelectTable : public ::testing::TestWithParam<SelectCase> { };
 
 TEST_P(SelectTable, ChoosesThePair)
 {
@@ -86,17 +86,17 @@ TEST_P(SelectTable, ChoosesThePair)
 }
 
 INSTANTIATE_TEST_SUITE_P(Selection, SelectTable,
-    ::testing::Values(SelectCase{195, 2, 8, true, 16, 32, nullptr}, // E = 16.25
-        SelectCase{99, 2, 4, true, 16, 32, nullptr}, // E = 16.5: ties to even
-        SelectCase{105, 2, 4, true, 18, 36, nullptr}, // E = 17.5
-        SelectCase{100, 2.5, 2, true, 30, 75, nullptr}, // 29 rejected
-        SelectCase{100, 2.25, 2, true, 32, 72, nullptr}, // 31 rejected
-        SelectCase{37.5, 2.125, 2, false, 16, 34, MsgImpossible}, // the fifth candidate; x > 1
-        SelectCase{28.125, 2.125, 2, false, 14, 0, MsgNoPair}, // five rejections: R + 5
-        SelectCase{100, 3.2, 2, false, 29, 0, MsgNoPair}, // no exact double form
-        SelectCase{5, 2, 8, true, 0, 0, nullptr}, // z1 = 0 accepted at once
-        SelectCase{0, 2, 8, false, 0, 0, MsgImpossible}, // 0/0 in the angle
-        SelectCase{10, 2, 8, false, 1, 2, MsgImpossible})); // x > 1; no further candidate
+    ::testing::Values(SelectCase { 195, 2, 8, true, 16, 32, nullptr }, // E = 16.25
+        SelectCase { 99, 2, 4, true, 16, 32, nullptr }, // E = 16.5: ties to even
+        SelectCase { 105, 2, 4, true, 18, 36, nullptr }, // E = 17.5
+        SelectCase { 100, 2.5, 2, true, 30, 75, nullptr }, // 29 rejected
+        SelectCase { 100, 2.25, 2, true, 32, 72, nullptr }, // 31 rejected
+        SelectCase { 37.5, 2.125, 2, false, 16, 34, MsgImpossible }, // the fifth candidate; x > 1
+        SelectCase { 28.125, 2.125, 2, false, 14, 0, MsgNoPair }, // five rejections: R + 5
+        SelectCase { 100, 3.2, 2, false, 29, 0, MsgNoPair }, // no exact double form
+        SelectCase { 5, 2, 8, true, 0, 0, nullptr }, // z1 = 0 accepted at once
+        SelectCase { 0, 2, 8, false, 0, 0, MsgImpossible }, // 0/0 in the angle
+        SelectCase { 10, 2, 8, false, 1, 2, MsgImpossible })); // x > 1; no further candidate
 
 TEST(Selection, NoPairLeavesTheEarlierZ2)
 {
@@ -132,7 +132,7 @@ struct KsiCase {
     double ksiSum, e1, e2, ksi1, ksi2;
 };
 
-class KsiTable : public ::testing::TestWithParam<KsiCase> {};
+class KsiTable : public ::testing::TestWithParam<KsiCase> { };
 
 TEST_P(KsiTable, DistributesTheShift)
 {
@@ -156,25 +156,25 @@ TEST_P(KsiTable, DistributesTheShift)
 
 INSTANTIATE_TEST_SUITE_P(Distribution, KsiTable,
     ::testing::Values( // ksiSum > 0, z1 <= 16, e2 < e1
-        KsiCase{195, 2, 8, 16, 32, 0.396, 0.198, 0.05882, 0.198, 0.198},
+        KsiCase { 195, 2, 8, 16, 32, 0.396, 0.198, 0.05882, 0.198, 0.198 },
         // ksiSum > 0, z1 <= 16, e2 > e1
-        KsiCase{31, 2, 2, 10, 20, 0.5567, 0.27835, 0.41176, 0.41176, 0.14494},
+        KsiCase { 31, 2, 2, 10, 20, 0.5567, 0.27835, 0.41176, 0.41176, 0.14494 },
         // ksiSum < 0, z1 <= 16
-        KsiCase{29, 2, 2, 10, 20, -0.4277, -0.21385, 0.41176, 0.41176, -0.83946},
+        KsiCase { 29, 2, 2, 10, 20, -0.4277, -0.21385, 0.41176, 0.41176, -0.83946 },
         // ksiSum > 0, z1 >= 18
-        KsiCase{100, 2, 2, 33, 66, 0.5184, 0.2592, -0.94118, 0.2592, 0.2592},
+        KsiCase { 100, 2, 2, 33, 66, 0.5184, 0.2592, -0.94118, 0.2592, 0.2592 },
         // ksiSum < 0, z1 >= 18, |e2| > |e1|
-        KsiCase{98, 2, 2, 33, 66, -0.4802, -0.2401, -0.94118, -0.2401, -0.2401},
+        KsiCase { 98, 2, 2, 33, 66, -0.4802, -0.2401, -0.94118, -0.2401, -0.2401 },
         // ksiSum < 0, z1 >= 18, |e2| < |e1|
-        KsiCase{53, 2, 2, 18, 36, -0.4625, -0.23125, -0.05882, -0.05882, -0.40368},
+        KsiCase { 53, 2, 2, 18, 36, -0.4625, -0.23125, -0.05882, -0.05882, -0.40368 },
         // ksiSum < 0, z1 = 17
-        KsiCase{50.5, 2, 2, 17, 34, -0.2404, -0.1202, 0, 0, -0.2404},
+        KsiCase { 50.5, 2, 2, 17, 34, -0.2404, -0.1202, 0, 0, -0.2404 },
         // ksiSum = 0, z1 >= 17
-        KsiCase{120, 3, 3, 20, 60, 0, 0, -0.17647, 0, 0},
+        KsiCase { 120, 3, 3, 20, 60, 0, 0, -0.17647, 0, 0 },
         // ksiSum = 0, z1 <= 16
-        KsiCase{60, 1, 4, 15, 15, 0, 0, 0.11765, 0.11765, -0.11765},
+        KsiCase { 60, 1, 4, 15, 15, 0, 0, 0.11765, 0.11765, -0.11765 },
         // z1 = z2 = 0: x = 0, Alfsb = pi/2
-        KsiCase{5, 2, 8, 0, 0, 0, 0, 1, 1, -1}));
+        KsiCase { 5, 2, 8, 0, 0, 0, 0, 1, 1, -1 }));
 
 TEST(Distribution, DefaultAngleAndInvolutes)
 {
@@ -241,7 +241,7 @@ TEST(Distribution, AngleFaultChangesNoFieldAndResetsTheDisplayAfterTheMessage)
         const TMeshCalc before = calc;
         RecordingView view;
         EXPECT_FALSE(SelectToothNumbers(calc, view));
-        EXPECT_EQ(view.messages, std::vector<std::string>{ MsgImpossible });
+        EXPECT_EQ(view.messages, std::vector<std::string> { MsgImpossible });
         EXPECT_EQ(view.resets, 1);
         for (double TMeshCalc::*f : { &TMeshCalc::Alfsb, &TMeshCalc::invAlfsb, &TMeshCalc::invAlf,
                  &TMeshCalc::ksiSum, &TMeshCalc::ksi1, &TMeshCalc::ksi2, &TMeshCalc::e1, &TMeshCalc::e2 })

@@ -18,7 +18,7 @@ Bits BitsOf(long double x)
 {
     unsigned char raw[sizeof(long double)] = {};
     std::memcpy(raw, &x, 10);
-    Bits b{};
+    Bits b {};
     std::memcpy(&b.mantissa, raw, 8);
     std::memcpy(&b.signExp, raw + 8, 2);
     return b;
@@ -65,7 +65,7 @@ struct RoundCase {
     std::int64_t round, trunc;
 };
 
-class RoundTable : public ::testing::TestWithParam<RoundCase> {};
+class RoundTable : public ::testing::TestWithParam<RoundCase> { };
 
 TEST_P(RoundTable, RoundsTiesToEvenAndTruncatesTowardZero)
 {
@@ -75,9 +75,9 @@ TEST_P(RoundTable, RoundsTiesToEvenAndTruncatesTowardZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(Primitives, RoundTable,
-    ::testing::Values(RoundCase{16.5L, 16, 16}, RoundCase{17.5L, 18, 17}, RoundCase{-0.5L, 0, 0},
-        RoundCase{-2.5L, -2, -2}, RoundCase{-2.7L, -3, -2}, RoundCase{2.7L, 3, 2},
-        RoundCase{-9223372036854775808.0L, INT64_MIN, INT64_MIN}));
+    ::testing::Values(RoundCase { 16.5L, 16, 16 }, RoundCase { 17.5L, 18, 17 }, RoundCase { -0.5L, 0, 0 },
+        RoundCase { -2.5L, -2, -2 }, RoundCase { -2.7L, -3, -2 }, RoundCase { 2.7L, 3, 2 },
+        RoundCase { -9223372036854775808.0L, INT64_MIN, INT64_MIN }));
 
 TEST(Primitives, FracIsExactWithTheSignOfX)
 {
