@@ -401,13 +401,18 @@ void TForm1::FocusField(QLineEdit* field)
     field->selectAll();
 }
 
+QString TForm1::BadNumberText(const QString& text) const
+{
+    return badNumber_ + u'"' + QuotedText(text) + u'"';
+}
+
 bool TForm1::EditToFloat(QLineEdit* field, double& target)
 {
     if (const std::optional<double> value = TextToFloat(field->text(), sep_)) {
         target = *value;
         return true;
     }
-    MessageBox(this, badNumber_ + u'"' + QuotedText(field->text()) + u'"');
+    MessageBox(this, BadNumberText(field->text()));
     FocusField(field);
     return false;
 }

@@ -118,6 +118,8 @@ private:
     TForm2* form2_ = nullptr;
     QChar sep_ = u'.';
     QString badNumber_; // the message pattern of EditToFloat
+    // The message for a text that is not a number: the pattern and the text in quotes.
+    QString BadNumberText(const QString& text) const;
     bool placed_ = false; // centred on the screen at the first show
 
     // Helpers of MainAdjust.cpp.

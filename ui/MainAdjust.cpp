@@ -74,7 +74,7 @@ void TForm1::btCoefChoiceClick()
     const QString shown = edKoef->text();
     const std::optional<double> k = TextToFloat(shown, sep_);
     if (!k)
-        throw std::runtime_error((badNumber_ + u'"' + shown + u'"').toStdString());
+        throw std::runtime_error(BadNumberText(shown).toStdString());
     calc_.koef = *k;
     AppendLines(ScaledBlock(calc_, calc_.koef, sep_));
     btSave->setEnabled(true);
