@@ -1,8 +1,5 @@
 #include "ReportFile.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 namespace {
@@ -80,23 +77,5 @@ QByteArray EncodeReport(const QString& memoText)
 
 void WriteReportFile(const QString& path, const QString& memoText)
 {
-    const QByteArray bytes = EncodeReport(memoText);
-
-    // The new text goes to a temporary file beside the target, which replaces the target only once
-    // it is complete: a failure leaves an existing report as it was.
-    QSaveFile file(path);
-    const auto fail = [&path](const QString& reason) {
-        const QString name = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-        return TReportFileError(
-            QStringLiteral("Не удается сохранить файл \"%1\": %2").arg(name, reason).toStdString());
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        throw fail(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw fail(reason);
-    }
-    if (!file.commit())
-        throw fail(file.errorString());
+    WriteFileSafely(path, EncodeReport(memoText));
 }

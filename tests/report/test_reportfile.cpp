@@ -1,6 +1,10 @@
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,7 +87,8 @@ protected:
     QString Path(const QString& name) const { return dir.filePath(name); }
     QStringList Entries() const
     {
-        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        return QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     }
 
     QTemporaryDir dir;
@@ -151,26 +156,159 @@ TEST_F(ReportFile, RefusedCharacterLeavesTheOldFile)
     EXPECT_EQ(Entries(), QStringList { "report.txt" });
 }
 
-// A write that fails half-way (here: the file size limit) leaves the earlier report whole.
-TEST_F(ReportFile, FailedWriteLeavesTheOldFile)
+// The file size limit makes a write fail with EFBIG where a full disk fails with ENOSPC; the
+// limit and the ignored SIGXFSZ hold only while this lives.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes)
+    {
+        EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &old_), 0);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old_;
+        small.rlim_cur = bytes;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    ~TFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    rlimit old_ {};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+// A tmpfs of 16 KiB mounted on a folder of its own and filled up; unmounted when this ends.
+class TFullDisk {
+public:
+    TFullDisk()
+    {
+        if (::geteuid() != 0) {
+            why_ = "mounting a tmpfs needs root";
+            return;
+        }
+        const QByteArray at = QFile::encodeName(dir_.path());
+        if (!dir_.isValid()
+            || ::mount("gearmesh-full", at.constData(), "tmpfs", 0, "size=16k,mode=0755") != 0) {
+            why_ = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
+            return;
+        }
+        mounted_ = true;
+    }
+    ~TFullDisk()
+    {
+        if (mounted_)
+            ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+    }
+    TFullDisk(const TFullDisk&) = delete;
+    TFullDisk& operator=(const TFullDisk&) = delete;
+
+    bool Mounted() const { return mounted_; }
+    const std::string& WhyNot() const { return why_; }
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+    // Fills what is left with one file until the disk refuses a byte more.
+    void Fill()
+    {
+        const int fd = ::open(QFile::encodeName(Path("filler")).constData(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        const QByteArray block(512, 'f');
+        while (::write(fd, block.constData(), block.size()) > 0) { }
+        const int error = errno;
+        ::close(fd);
+        ASSERT_EQ(error, ENOSPC);
+    }
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
+// A write that fails anywhere leaves the earlier report byte for byte and no temporary file behind,
+// however small the text: a few hundred bytes fail only when they are flushed.
+TEST_F(ReportFile, FailedWritesLeaveTheOldFile)
 {
-    const QString path = Path("report.txt");
+    struct {
+        const char* name;
+        rlim_t limit;
+        QString text;
+        const char* reason;
+    } cases[] = {
+        { "small report, no room at all", 0, QStringLiteral("\nАвтор расчета   Автор\n"), "File too large" },
+        { "one byte too many", 5, QStringLiteral("12345\n"), "File too large" },
+        { "large report cut half-way", 100, QString(100000, u'Ж'), "File too large" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path("report.txt");
+        WriteRaw(path, "earlier report\r\n");
+        std::string error;
+        {
+            TFileSizeLimit limit(c.limit);
+            error = ErrorOf(path, c.text);
+        }
+        EXPECT_EQ(error, "Не удается сохранить файл \"" + path.toStdString() + "\": " + c.reason);
+        EXPECT_EQ(ReadAll(path), QByteArray("earlier report\r\n"));
+        EXPECT_EQ(Entries(), QStringList { "report.txt" });
+    }
+}
+
+TEST(ReportFileOnAFullDisk, LeavesTheOldFile)
+{
+    TFullDisk disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.WhyNot();
+    const QString path = disk.Path("report.txt");
     WriteRaw(path, "earlier report\r\n");
-
-    rlimit old {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 100;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::string error = ErrorOf(path, QString(100000, u'Ж'));
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-
-    EXPECT_NE(error.find("Не удается сохранить файл \"" + path.toStdString() + "\": "), std::string::npos)
-        << error;
+    disk.Fill();
+    const std::string error = ErrorOf(path, QStringLiteral("\nАвтор расчета   Автор\n"));
+    EXPECT_EQ(error, "Не удается сохранить файл \"" + path.toStdString() + "\": No space left on device");
     EXPECT_EQ(ReadAll(path), QByteArray("earlier report\r\n"));
-    EXPECT_EQ(Entries(), QStringList { "report.txt" });
+    EXPECT_EQ(
+        QDir(disk.Path({})).entryList(QDir::Files | QDir::Hidden), (QStringList { "filler", "report.txt" }));
+}
+
+// A target that is not a regular file is written as it is and stays what it was.
+TEST_F(ReportFile, APipeIsWrittenDirectly)
+{
+    const QString path = Path("pipe");
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+    // Opened for reading first and without waiting, the pipe takes the few bytes into its buffer; a
+    // writer that replaced the pipe instead of writing it leaves it empty, and nothing waits.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    try {
+        WriteReportFile(path, QStringLiteral("\nАвтор\n"));
+    } catch (const TReportFileError& e) {
+        ADD_FAILURE() << e.what();
+    }
+    QByteArray received;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+        received.append(buf, n);
+    ::close(fd);
+    EXPECT_EQ(received, QByteArray("\r\n\xC0\xE2\xF2\xEE\xF0\r\n"));
+    struct stat st { };
+    ASSERT_EQ(::lstat(name.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(Entries(), QStringList { "pipe" });
+}
+
+// A link to a report replaces the report and keeps the link.
+TEST_F(ReportFile, ALinkIsFollowed)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("reports"));
+    WriteRaw(Path("reports/r.txt"), "earlier report\r\n");
+    ASSERT_EQ(::symlink("reports/r.txt", QFile::encodeName(Path("link")).constData()), 0);
+    WriteReportFile(Path("link"), QStringLiteral("new\n"));
+    EXPECT_EQ(QFileInfo(Path("link")).symLinkTarget(), Path("reports/r.txt"));
+    EXPECT_EQ(ReadAll(Path("reports/r.txt")), QByteArray("new\r\n"));
+    EXPECT_EQ(QDir(Path("reports")).entryList(QDir::Files | QDir::Hidden), QStringList { "r.txt" });
 }
 
 TEST_F(ReportFile, ReadOnlyFolderLeavesTheOldFile)

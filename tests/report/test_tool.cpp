@@ -1,13 +1,20 @@
+#include <cerrno>
+#include <csignal>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -285,12 +292,26 @@ TEST_F(ReportToolOutput, FailureLeavesTheFileAlone)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "report.txt" });
 }
 
-// The built program, with its standard streams and exit status.
-TToolResult RunExecutable(const std::vector<std::string>& args)
+// Everything a descriptor gives until its writer closes it.
+QByteArray Drain(int fd)
 {
-    QTemporaryDir dir;
-    const std::string outPath = dir.filePath("out").toStdString();
-    const std::string errPath = dir.filePath("err").toStdString();
+    QByteArray bytes;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        bytes.append(buf, n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// The built program, with its standard streams (pipes) and exit status; with `fileSizeLimit` it
+// runs under that limit with SIGXFSZ ignored, so that a write fails as on a full disk.
+TToolResult RunExecutable(const std::vector<std::string>& args, std::optional<rlim_t> fileSizeLimit = {})
+{
     std::vector<std::string> argv { GEARMESH_REPORT_EXE };
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
@@ -299,27 +320,111 @@ TToolResult RunExecutable(const std::vector<std::string>& args)
     cargv.push_back(nullptr);
 
     TToolResult r;
+    int out[2], err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0) {
+        r.exitCode = -1;
+        return r;
+    }
     const pid_t pid = ::fork();
     if (pid == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0)
+        if (fileSizeLimit) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit { *fileSizeLimit, *fileSizeLimit };
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(126);
+        }
+        if (::dup2(out[1], 1) < 0 || ::dup2(err[1], 2) < 0)
             ::_exit(126);
+        ::close(out[0]);
+        ::close(err[0]);
         ::execv(cargv[0], cargv.data());
         ::_exit(127);
     }
+    ::close(out[1]);
+    ::close(err[1]);
+    // Both streams at once, so that neither pipe fills while the other is read.
+    std::thread errReader([&] { r.err = Drain(err[0]); });
+    r.out = Drain(out[0]);
+    errReader.join();
     int status = 0;
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
         r.exitCode = -1;
         return r;
     }
     r.exitCode = WEXITSTATUS(status);
-    QFile out(QString::fromStdString(outPath)), err(QString::fromStdString(errPath));
-    if (out.open(QIODevice::ReadOnly))
-        r.out = out.readAll();
-    if (err.open(QIODevice::ReadOnly))
-        r.err = err.readAll();
     return r;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// What the file of the default report holds: Windows-1251 with CR LF.
+QByteArray DefaultFile()
+{
+    QString text = QString::fromUtf8(std::string(DefaultHeader) + DefaultReport + DefaultScaled);
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    QStringEncoder cp1251("windows-1251");
+    return cp1251(text);
+}
+
+// A disk that refuses the report, however small: the old file stays, no temporary file is left,
+// the reason is told and the exit status is not 0.
+TEST(ReportToolExecutable, AFullDiskLeavesTheOldFileAndFails)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rep.txt");
+    for (const rlim_t limit : { rlim_t(0), rlim_t(100) }) {
+        SCOPED_TRACE(limit);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("old report\r\n");
+        }
+        const TToolResult r = RunExecutable(
+            { "--aw", "195", "--u", "2", "--m", "8", "--koef", "5", "--output", path.toStdString() }, limit);
+        EXPECT_EQ(r.exitCode, ExitRefused);
+        EXPECT_EQ(Err(r), "Не удается сохранить файл \"" + path.toStdString() + "\": File too large\n");
+        EXPECT_EQ(r.out, QByteArray());
+        EXPECT_EQ(ReadAll(path), QByteArray("old report\r\n"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "rep.txt" });
+    }
+}
+
+// A pipe named by the user, and the program's own standard output, get the report's bytes and
+// stay what they were.
+TEST(ReportToolExecutable, WritesPipesAndStandardOutputDirectly)
+{
+    const std::vector<std::string> args { "--aw", "195", "--u", "2", "--m", "8", "--koef", "5", "--output" };
+
+    std::vector<std::string> toStdout = args;
+    toStdout.push_back("/dev/stdout");
+    TToolResult r = RunExecutable(toStdout);
+    EXPECT_EQ(r.exitCode, ExitOk) << Err(r);
+    EXPECT_EQ(r.out, DefaultFile());
+
+    QTemporaryDir dir;
+    const QByteArray fifo = QFile::encodeName(dir.filePath("fifo"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    // Opened for reading first and without waiting, the pipe holds the report in its buffer until
+    // the program has ended; a program that replaced the pipe leaves it empty, and nothing waits.
+    const int fd = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    std::vector<std::string> toFifo = args;
+    toFifo.push_back(fifo.toStdString());
+    r = RunExecutable(toFifo);
+    QByteArray received;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+        received.append(buf, n);
+    ::close(fd);
+    EXPECT_EQ(r.exitCode, ExitOk) << Err(r);
+    EXPECT_EQ(received, DefaultFile());
+    struct stat st { };
+    ASSERT_EQ(::lstat(fifo.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe is still a pipe";
 }
 
 TEST(ReportToolExecutable, StreamsAndExitCodes)

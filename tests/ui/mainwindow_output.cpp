@@ -1,9 +1,12 @@
 // "Сохранить": the report file, the save dialog and what a failed save leaves,
 // driven as a user would. Printing is tested with a private print queue in
 // test_printing, so that no test here can reach a real printer.
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <map>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
@@ -214,6 +217,38 @@ struct TBadTarget {
     bool needsNonRoot; // root writes into a read-only folder anyway
     // Prepares the folder and returns the path to save to.
     QString (*prepare)(const QTemporaryDir& tmp);
+    // The file size limit during the save, with SIGXFSZ ignored: a write fails as on a full disk.
+    std::optional<rlim_t> fileSizeLimit = std::nullopt;
+};
+
+// The file size limit for as long as this lives; none when not given.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(std::optional<rlim_t> bytes)
+    {
+        if (!bytes)
+            return;
+        active_ = ::getrlimit(RLIMIT_FSIZE, &old_) == 0;
+        EXPECT_TRUE(active_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old_;
+        small.rlim_cur = *bytes;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    ~TFileSizeLimit()
+    {
+        if (!active_)
+            return;
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    bool active_ = false;
+    rlimit old_ {};
+    void (*oldHandler_)(int) = nullptr;
 };
 
 void PrintTo(const TBadTarget& t, std::ostream* os) { *os << t.name; }
@@ -241,6 +276,12 @@ const TBadTarget kBadTargets[] = {
             QFile::setPermissions(tmp.filePath("kept.txt"), QFileDevice::ReadOwner);
             return tmp.filePath("kept.txt");
         } },
+    { "OnAFullDisk", false,
+        [](const QTemporaryDir& tmp) {
+            WriteFile(tmp.filePath("report.txt"), "old report\r\n");
+            return tmp.filePath("report.txt");
+        },
+        0 },
 };
 
 class SaveFailure : public SaveTest, public ::testing::WithParamInterface<TBadTarget> {
@@ -282,7 +323,10 @@ TEST_P(SaveFailure, IsReportedWithTheFileAndTheReasonAndChangesNothing)
     const auto before = Tree(tmp.path());
     const QString memo = Memo();
 
-    Save(target);
+    {
+        TFileSizeLimit limit(GetParam().fileSizeLimit);
+        Save(target);
+    }
     const TShownBox box = FaultBox();
     const QString shown = QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath());
     const qsizetype at = box.text.indexOf(shown);

@@ -1,0 +1,220 @@
+#include "SafeFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// Links followed before the name counts as a loop, as the kernel's own limit.
+constexpr int MaxLinks = 40;
+
+QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+struct TWriteFailed {
+    int error;
+};
+
+[[noreturn]] void Fail() { throw TWriteFailed { errno }; }
+
+// Closes a descriptor once, keeping the first failure.
+class TFd {
+public:
+    explicit TFd(int fd)
+        : fd_(fd)
+    {
+    }
+    ~TFd()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+
+    int Get() const { return fd_; }
+    void Close()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        // Linux frees the descriptor even when close fails: never retry it.
+        if (::close(fd) != 0 && errno != EINTR)
+            Fail();
+    }
+
+private:
+    int fd_;
+};
+
+// Every byte or the error: write() may take a part, or be interrupted before it takes any.
+void WriteAll(int fd, const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail();
+        }
+        p += n;
+        left -= n;
+    }
+}
+
+// A descriptor's name in /proc or /dev/fd (what /dev/stdout leads to): opening it opens the
+// same file, pipe or terminal as the descriptor, which must not be replaced by another file.
+bool IsDescriptorName(const std::string& path)
+{
+    static constexpr const char* Prefixes[] = { "/proc/self/fd/", "/dev/fd/", "/proc/thread-self/fd/" };
+    for (const char* prefix : Prefixes) {
+        if (path.rfind(prefix, 0) == 0)
+            return true;
+    }
+    // /proc/<pid>/fd/<n>
+    if (path.rfind("/proc/", 0) == 0) {
+        const std::size_t slash = path.find('/', 6);
+        return slash != std::string::npos && path.compare(slash, 4, "/fd/") == 0;
+    }
+    return false;
+}
+
+std::string Dir(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// Where a write to `path` lands: the name after following its symbolic links, and whether one
+// of them led to a descriptor. The path is absolute; a missing target ends the walk where it is.
+struct TTarget {
+    std::string path;
+    bool descriptor = false;
+};
+
+TTarget Resolve(std::string path)
+{
+    for (int links = 0; links < MaxLinks; ++links) {
+        if (IsDescriptorName(path))
+            return { path, true };
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return { path, false };
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
+        if (n < 0)
+            Fail();
+        std::string next(buf, static_cast<std::size_t>(n));
+        path = next.front() == '/' ? next : Dir(path) + '/' + next;
+    }
+    errno = ELOOP;
+    Fail();
+}
+
+// A pipe, a terminal or another stream: written as it is, never replaced.
+void WriteDirectly(const std::string& path, const QByteArray& bytes, int extraFlags)
+{
+    TFd fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | extraFlags));
+    if (fd.Get() < 0)
+        Fail();
+    WriteAll(fd.Get(), bytes);
+    fd.Close();
+}
+
+// A temporary file beside `path`, renamed over it once its bytes are on disk.
+void Replace(const std::string& path, const QByteArray& bytes, const struct stat* old)
+{
+    const std::size_t slash = path.rfind('/');
+    std::string tmp = path.substr(0, slash + 1) + '.' + path.substr(slash + 1) + ".XXXXXX";
+    TFd fd(::mkostemp(tmp.data(), O_CLOEXEC));
+    if (fd.Get() < 0)
+        Fail();
+    try {
+        // mkostemp makes the file 0600; a new report gets the mode the umask allows, an old one its own.
+        mode_t mode = 0;
+        if (old) {
+            mode = old->st_mode & 07777;
+            if (::fchown(fd.Get(), old->st_uid, old->st_gid) != 0)
+                mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID); // another owner is not ours to give
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        if (::fchmod(fd.Get(), mode) != 0)
+            Fail();
+        WriteAll(fd.Get(), bytes);
+        // A full disk or a quota may refuse the data only when it is flushed.
+        if (::fsync(fd.Get()) != 0)
+            Fail();
+        fd.Close();
+        if (::rename(tmp.c_str(), path.c_str()) != 0)
+            Fail();
+    } catch (...) {
+        ::unlink(tmp.c_str());
+        throw;
+    }
+    // The rename is on disk with the folder; the file is complete whatever happens to this.
+    TFd dir(::open(Dir(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0)
+        ::fsync(dir.Get());
+}
+
+void Write(const QString& absolute, const QByteArray& bytes)
+{
+    const TTarget target = Resolve(QFile::encodeName(absolute).toStdString());
+    if (target.descriptor) {
+        // Appending keeps what a shell's ">>" already holds; a pipe or a terminal ignores it.
+        WriteDirectly(target.path, bytes, O_APPEND);
+        return;
+    }
+    struct stat st;
+    if (::stat(target.path.c_str(), &st) != 0) {
+        if (errno != ENOENT)
+            Fail();
+        Replace(target.path, bytes, nullptr);
+        return;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        Fail();
+    }
+    if (!S_ISREG(st.st_mode)) {
+        WriteDirectly(target.path, bytes, 0);
+        return;
+    }
+    // A file its owner made read-only is not replaced behind his back, although the folder allows it.
+    if (::access(target.path.c_str(), W_OK) != 0)
+        Fail();
+    Replace(target.path, bytes, &st);
+}
+
+} // namespace
+
+TFileWriteError FileWriteError(const QString& path, const QString& reason)
+{
+    const QString name = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    return TFileWriteError(
+        QStringLiteral("Не удается сохранить файл \"%1\": %2").arg(name, reason).toStdString());
+}
+
+void WriteFileSafely(const QString& path, const QByteArray& bytes)
+{
+    if (path.isEmpty())
+        throw FileWriteError(path, Reason(ENOENT));
+    try {
+        Write(QFileInfo(path).absoluteFilePath(), bytes);
+    } catch (const TWriteFailed& failed) {
+        throw FileWriteError(path, Reason(failed.error));
+    }
+}
