@@ -9,9 +9,14 @@ set(GEARMESH_SCREENSHOT_URL "${GEARMESH_HOMEPAGE}/screenshot.png" CACHE STRING "
 set(GEARMESH_MAINTAINER "gearmesh maintainers <maintainers@example.org>" CACHE STRING "The Debian package's maintainer")
 # The date of the release named by project()'s version.
 set(GEARMESH_RELEASE_DATE "2026-12-22")
-# The size of docs/screenshot.png, which scripts/screenshot.sh makes.
-set(GEARMESH_SCREENSHOT_WIDTH 790)
-set(GEARMESH_SCREENSHOT_HEIGHT 514)
+# The size of docs/screenshot.png (scripts/screenshot.sh makes it), from its PNG header:
+# the width and the height are the big-endian 32-bit numbers at bytes 16 and 20.
+file(READ ${PROJECT_SOURCE_DIR}/docs/screenshot.png GEARMESH_SCREENSHOT_IHDR OFFSET 16 LIMIT 8 HEX)
+string(SUBSTRING "${GEARMESH_SCREENSHOT_IHDR}" 0 8 GEARMESH_SCREENSHOT_WIDTH)
+string(SUBSTRING "${GEARMESH_SCREENSHOT_IHDR}" 8 8 GEARMESH_SCREENSHOT_HEIGHT)
+math(EXPR GEARMESH_SCREENSHOT_WIDTH "0x${GEARMESH_SCREENSHOT_WIDTH}")
+math(EXPR GEARMESH_SCREENSHOT_HEIGHT "0x${GEARMESH_SCREENSHOT_HEIGHT}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/screenshot.png)
 
 set(GEARMESH_DATA ${PROJECT_SOURCE_DIR}/data)
 set(GEARMESH_DATA_OUT ${PROJECT_BINARY_DIR}/data)
