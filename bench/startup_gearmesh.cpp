@@ -14,6 +14,7 @@ int main(int argc, char** argv)
     if (const auto status = HandleCommandLine(argc, argv))
         return *status;
     QApplication app(argc, argv);
+    NameApplication();
     InstallQtTranslation(app);
     static TMeshCalc calc;
     TForm1 form1(calc);

@@ -2,8 +2,7 @@
 include(GNUInstallDirs)
 
 # Where the program lives on the web; the metainfo names them. Replace the
-# placeholders once the project has a public home.
-set(GEARMESH_APP_ID "org.example.gearmesh" CACHE STRING "The AppStream id (reverse DNS), also the desktop entry's name")
+# placeholders once the project has a public home (and GEARMESH_APP_ID, cmake/Version.cmake).
 set(GEARMESH_HOMEPAGE "https://example.org/gearmesh" CACHE STRING "The project's home page")
 set(GEARMESH_SCREENSHOT_URL "${GEARMESH_HOMEPAGE}/screenshot.png" CACHE STRING "Where docs/screenshot.png is published")
 set(GEARMESH_MAINTAINER "gearmesh maintainers <maintainers@example.org>" CACHE STRING "The Debian package's maintainer")

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QString>
 #include <QTranslator>
@@ -51,6 +52,12 @@ std::optional<int> HandleCommandLine(int argc, const char* const* argv)
             return Print(VersionText);
     }
     return std::nullopt;
+}
+
+void NameApplication()
+{
+    QCoreApplication::setApplicationVersion(QStringLiteral(GEARMESH_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral(GEARMESH_APP_ID));
 }
 
 QTranslator* InstallQtTranslation(QCoreApplication& app)

@@ -12,6 +12,10 @@ class QTranslator;
 // is to run; every other argument is left to Qt. Needs no QApplication.
 std::optional<int> HandleCommandLine(int argc, const char* const* argv);
 
+// Tells the platform the program's version and its desktop entry, by which a
+// desktop shows the program's name and icon for its windows.
+void NameApplication();
+
 // Installs Qt's own Russian texts (qtbase_ru from Qt's translations folder) into
 // `app`, so that Qt's dialogs, standard buttons and context menus read Russian;
 // the program's own texts are not translated and stay as they are. Returns the
