@@ -6,11 +6,16 @@
 #include "Main.h"
 #include "MeshCalc.h"
 #include "Pravila.h"
+#include "Startup.h"
 
 int main(int argc, char** argv)
 {
     const std::int64_t start = MonotonicNs();
+    if (const auto status = HandleCommandLine(argc, argv))
+        return *status;
     QApplication app(argc, argv);
+    NameApplication();
+    InstallQtTranslation(app);
     static TMeshCalc calc;
     TForm1 form1(calc);
     TForm2 form2;

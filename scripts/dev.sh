@@ -15,6 +15,13 @@ PACKAGES=(
     libbenchmark-dev        # Google Benchmark
     fonts-dejavu-core       # a sans-serif face for the offscreen platform
     cups cups-client printer-driver-cups-pdf poppler-utils  # the print queue of the printing tests
+    qt6-translations-l10n   # Qt's own Russian texts (qtbase_ru) for its dialogs and menus
+    dpkg-dev file           # cpack -G DEB: dpkg-shlibdeps and file find the libraries' packages
+    desktop-file-utils      # desktop-file-validate, the package test's check of the menu entry
+    appstream               # appstreamcli validate, the package test's check of the metainfo
+    groff-base              # groff, the package test reads the manual pages with warnings on
+    librsvg2-bin            # rsvg-convert, data/icons/render.sh draws the icon's PNGs
+    xvfb openbox xdotool imagemagick  # scripts/screenshot.sh: a private X server, a window manager, clicks, the picture
 )
 
 install_missing() {

@@ -11,12 +11,14 @@
 #include "ReportBlocks.h"
 #include "ReportFile.h"
 #include "TextToFloat.h"
+#include "Version.h"
 
 namespace {
 
 const char* const Usage
     = "usage: gearmesh-report --aw TEXT --u TEXT --m TEXT [--author TEXT] [--z1 N] [--z2 N]\n"
       "                       [--ksi1 TEXT] [--recalc] [--koef TEXT] [--sep C] [--output FILE]\n"
+      "       gearmesh-report --help | --version\n"
       "\n"
       "Writes the report of one calculation of a spur gear pair, as the window writes it after\n"
       "\"Ввод\" and \"Расчет\" on an empty report.\n"
@@ -257,6 +259,10 @@ private:
 TToolResult RunReportTool(const QStringList& args)
 {
     TToolResult r;
+    if (args.value(0) == u"--version") {
+        r.out = "gearmesh-report " GEARMESH_VERSION "\n";
+        return r;
+    }
     TOptions o;
     bool help = false;
     if (const auto wrong = ParseArgs(args, o, help)) {

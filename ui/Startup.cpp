@@ -1,0 +1,73 @@
+#include "Startup.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QString>
+#include <QTranslator>
+
+#include "Version.h"
+
+namespace {
+
+const char* const Usage
+    = "usage: gearmesh [--help | --version] [Qt options]\n"
+      "\n"
+      "Opens the window \"Расчет параметров зубчатого зацепления\": the calculation of an external spur "
+      "gear\n"
+      "pair with involute teeth and the 20° profile angle, from the centre distance, the gear ratio\n"
+      "and the module, with a Russian report that can be saved and printed.\n"
+      "\n"
+      "  -h, --help     print this help and exit\n"
+      "  --version      print the version and exit\n"
+      "\n"
+      "Any other argument is one of Qt's own options, such as -platform NAME or -style NAME.\n"
+      "gearmesh-report writes the same report without the window.\n";
+
+const char* const VersionText = "gearmesh " GEARMESH_VERSION "\n";
+
+// Writes `text` to standard output; the exit status: 0, or 1 when it could not be written.
+int Print(const char* text)
+{
+    std::fputs(text, stdout);
+    if (std::fflush(stdout) != 0) {
+        std::fputs("gearmesh: cannot write the standard output\n", stderr);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::optional<int> HandleCommandLine(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h")
+            return Print(Usage);
+        if (arg == "--version")
+            return Print(VersionText);
+    }
+    return std::nullopt;
+}
+
+void NameApplication()
+{
+    QCoreApplication::setApplicationVersion(QStringLiteral(GEARMESH_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral(GEARMESH_APP_ID));
+}
+
+QTranslator* InstallQtTranslation(QCoreApplication& app)
+{
+    auto* translator = new QTranslator(&app);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QStringLiteral("qtbase_ru"), folder)
+        || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return nullptr;
+    }
+    return translator;
+}

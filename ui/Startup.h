@@ -1,0 +1,24 @@
+#pragma once
+// The program's start-up around its windows: its own command-line options,
+// answered before Qt starts, and Qt's Russian texts.
+
+#include <optional>
+
+class QCoreApplication;
+class QTranslator;
+
+// Answers --help and --version (also -h) on standard output. Returns the exit
+// status when the program is to end without opening a window, nothing when it
+// is to run; every other argument is left to Qt. Needs no QApplication.
+std::optional<int> HandleCommandLine(int argc, const char* const* argv);
+
+// Tells the platform the program's version and its desktop entry, by which a
+// desktop shows the program's name and icon for its windows.
+void NameApplication();
+
+// Installs Qt's own Russian texts (qtbase_ru from Qt's translations folder) into
+// `app`, so that Qt's dialogs, standard buttons and context menus read Russian;
+// the program's own texts are not translated and stay as they are. Returns the
+// translator, owned by `app`, or nullptr when the translation is not installed
+// (Qt's texts then stay English).
+QTranslator* InstallQtTranslation(QCoreApplication& app);
