@@ -1,9 +1,6 @@
 // The printed report: the page layout on a recording surface, the memo's lines
 // as shown, the printer surface on a PDF printer, and whole prints from the
 // main window through a private CUPS server with a PDF queue.
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -459,29 +456,9 @@ int JobCount()
     return int(run.output.split(u'\n', Qt::SkipEmptyParts).size());
 }
 
-// Where the queue leaves its PDFs: cups-pdf writes where its configuration
-// says, for the job's user; without root the queue writes a file of its own.
-QString OutputDir()
-{
-    if (geteuid() != 0)
-        return Cups().dir + QStringLiteral("/out");
-    QString out = QStringLiteral("/var/spool/cups-pdf/${USER}");
-    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
-    if (conf.open(QIODevice::ReadOnly)) {
-        static const QRegularExpression key(QStringLiteral("^\\s*Out\\s+(\\S.*?)\\s*$"));
-        for (const QString& line : QString::fromLocal8Bit(conf.readAll()).split(u'\n')) {
-            const QRegularExpressionMatch m = key.match(line);
-            if (m.hasMatch())
-                out = m.captured(1);
-        }
-    }
-    const passwd* pw = getpwuid(geteuid());
-    if (pw) {
-        out.replace(QStringLiteral("${HOME}"), QString::fromLocal8Bit(pw->pw_dir));
-        out.replace(QStringLiteral("${USER}"), QString::fromLocal8Bit(pw->pw_name));
-    }
-    return out;
-}
+// Where the queue leaves its PDFs: a folder of the private server's own,
+// never the machine's cups-pdf folders such as ~/PDF.
+QString OutputDir() { return Cups().dir + QStringLiteral("/out"); }
 
 // The PDFs of a folder with their times, to tell a new one from the old.
 std::map<QString, QDateTime> PdfsIn(const QString& dir)
@@ -500,7 +477,7 @@ protected:
         ASSERT_TRUE(HavePdfToText()) << NoPdfToText;
         WindowTest::SetUp();
         outDir = OutputDir();
-        outDirExisted = QFileInfo::exists(outDir);
+        ASSERT_TRUE(QFileInfo(outDir).isDir()) << outDir.toStdString();
         before = PdfsIn(outDir);
     }
 
@@ -514,8 +491,6 @@ protected:
             if (old == before.end() || old->second != time)
                 QFile::remove(path);
         }
-        if (!outDirExisted)
-            QDir().rmdir(outDir);
         WindowTest::TearDown();
     }
 
@@ -575,7 +550,6 @@ protected:
     }
 
     QString outDir;
-    bool outDirExisted = false;
     std::map<QString, QDateTime> before;
 };
 

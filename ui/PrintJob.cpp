@@ -1,0 +1,124 @@
+#include "PrintJob.h"
+
+#include <cups/cups.h>
+
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+
+// The job's name, and so its document's title: none.
+const char* const JobName = "";
+
+// The server's reason for the last failed request of this thread.
+QString ServerReason()
+{
+    const char* text = cupsLastErrorString();
+    if (text && *text)
+        return QString::fromUtf8(text);
+    return QString::fromUtf8(ippErrorString(cupsLastError()));
+}
+
+TPrintError Refused(const QString& printer, const QString& reason)
+{
+    return TPrintError(
+        QStringLiteral("Принтер \"%1\" не принял задание печати: %2").arg(printer, reason).toStdString());
+}
+
+TPrintError PrinterFault(const char* what, const QString& printer)
+{
+    return TPrintError(QString::fromUtf8(what).arg(printer).toStdString());
+}
+
+// Job options in CUPS' own list, freed with the object.
+class TCupsOptions {
+public:
+    TCupsOptions() = default;
+    TCupsOptions(const TCupsOptions&) = delete;
+    TCupsOptions& operator=(const TCupsOptions&) = delete;
+    ~TCupsOptions() { cupsFreeOptions(count_, list_); }
+
+    void Add(const char* name, const QByteArray& value)
+    {
+        count_ = cupsAddOption(name, value.constData(), count_, &list_);
+    }
+
+    int Count() const { return count_; }
+    cups_option_t* List() const { return list_; }
+
+private:
+    int count_ = 0;
+    cups_option_t* list_ = nullptr;
+};
+
+// The options Qt's CUPS engine gives a job of one copy on the printer's
+// default sides: the paper by its name, and landscape when the page is.
+void AddPageOptions(TCupsOptions& options, const QPageLayout& page)
+{
+    options.Add("media", page.pageSize().key().toUtf8());
+    if (page.orientation() == QPageLayout::Landscape)
+        options.Add("landscape", QByteArray());
+}
+
+// Sends `pdf` as the one and last document of the job `job`; false, with the
+// server's reason kept, when it does not arrive whole.
+bool SendDocument(const char* queue, int job, const QByteArray& pdf)
+{
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue, job, nullptr, CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE)
+        return false;
+    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), size_t(pdf.size())) != HTTP_STATUS_CONTINUE)
+        return false;
+    return cupsFinishDocument(CUPS_HTTP_DEFAULT, queue) == IPP_STATUS_OK;
+}
+
+} // namespace
+
+int SubmitPdf(const QString& printer, const QByteArray& pdf, const QPageLayout& page)
+{
+    // An instance is a set of options on its queue; the job goes to the queue.
+    const QByteArray queue = printer.section(u'/', 0, 0).toUtf8();
+    TCupsOptions options;
+    AddPageOptions(options, page);
+    const int job
+        = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.constData(), JobName, options.Count(), options.List());
+    if (job == 0)
+        throw Refused(printer, ServerReason());
+    if (!SendDocument(queue.constData(), job, pdf)) {
+        // The reason first: cancelling the job is a request of its own.
+        const QString reason = ServerReason();
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
+        throw Refused(printer, reason);
+    }
+    return job;
+}
+
+TDefaultPrinterJob::TDefaultPrinterJob()
+    : buffer_(&pdf_)
+    , writer_(&buffer_)
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        throw TPrintError("Не выбран принтер по умолчанию");
+    printer_ = info.printerName();
+    // The page as Qt would give it to this printer, so the layout is the same
+    // as on a QPrinter of it.
+    const QPrinter native(info, QPrinter::HighResolution);
+    if (!native.isValid())
+        throw PrinterFault("Принтер \"%1\" недоступен", printer_);
+    writer_.setResolution(native.resolution());
+    if (!writer_.setPageLayout(native.pageLayout()))
+        throw PrinterFault("Не удается задать страницу принтера \"%1\"", printer_);
+    writer_.setTitle(QString());
+    // The PDF engine writes into the device it is given and does not open it.
+    if (!buffer_.open(QIODevice::WriteOnly))
+        throw PrinterFault("Не удается подготовить страницы для принтера \"%1\"", printer_);
+}
+
+int TDefaultPrinterJob::Submit()
+{
+    // The PDF is complete once the painter on the writer has ended.
+    if (pdf_.isEmpty() || writer_.paintingActive())
+        throw PrinterFault("Страницы для принтера \"%1\" не подготовлены: печать прервана", printer_);
+    return SubmitPdf(printer_, pdf_, writer_.pageLayout());
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Print jobs on the system's default printer, handed to the CUPS server by
+// this program: Qt's own CUPS engine submits a job when the painter ends and
+// drops the server's answer, so a printer that refuses the job goes unheard.
+
+#include <stdexcept>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QPdfWriter>
+#include <QString>
+
+class QPageLayout;
+class QPagedPaintDevice;
+
+class TPrintError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Hands the PDF document `pdf` to the CUPS server as one job with an empty
+// name on the printer `printer` ("queue" or "queue/instance"), on the paper
+// of `page`. Returns the job's id. A job the server has queued is no error,
+// whether the printer prints it now or later. Throws TPrintError with the
+// printer's name and the server's reason when the server refuses the job or
+// cannot be reached, or the document does not reach it whole; the server then
+// keeps no job.
+int SubmitPdf(const QString& printer, const QByteArray& pdf, const QPageLayout& page);
+
+// One print job on the system's default printer. The pages are painted on
+// Device(), which has that printer's paper, printable area and resolution,
+// into a PDF held in memory; once the painter has ended, Submit() hands it
+// to the printer. Nothing reaches the printer without Submit().
+class TDefaultPrinterJob {
+public:
+    // Throws TPrintError when there is no default printer or it cannot be opened.
+    TDefaultPrinterJob();
+    TDefaultPrinterJob(const TDefaultPrinterJob&) = delete;
+    TDefaultPrinterJob& operator=(const TDefaultPrinterJob&) = delete;
+
+    QPagedPaintDevice& Device() { return writer_; }
+    const QString& PrinterName() const { return printer_; }
+
+    // Submits the painted pages with SubmitPdf and returns the job's id.
+    int Submit();
+
+private:
+    QString printer_;
+    QByteArray pdf_;
+    // Declared in this order: the buffer writes into pdf_, the writer into the buffer.
+    QBuffer buffer_;
+    QPdfWriter writer_;
+};
