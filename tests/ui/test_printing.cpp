@@ -448,6 +448,38 @@ const QString Queue = QStringLiteral("gearmesh-pdf");
 
 TRun Lp(const QString& program, const QStringList& args) { return RunTool(program, args, 30000); }
 
+bool SetQueueState(const QString& state)
+{
+    const TRun run
+        = RunTool(QStringLiteral("bash"), { CupsScript(), QStringLiteral("queue"), Cups().dir, state });
+    EXPECT_EQ(run.exitCode, 0) << state.toStdString() << ": " << run.output.toStdString();
+    return run.exitCode == 0;
+}
+
+// The jobs of the queue that are not done yet, one line each.
+QStringList PendingJobs()
+{
+    const TRun run = Lp(QStringLiteral("lpstat"), { QStringLiteral("-o"), Queue });
+    return run.output.split(u'\n', Qt::SkipEmptyParts);
+}
+
+// Why the server refuses a job on the queue, in its own words, as the
+// command-line client lp reports it.
+QString LpRefusal()
+{
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath(QStringLiteral("line.txt"));
+    QFile text(file);
+    EXPECT_TRUE(text.open(QIODevice::WriteOnly) && text.write(" z1=16\n") == 7);
+    text.close();
+    const TRun run = Lp(QStringLiteral("lp"), { QStringLiteral("-d"), Queue, file });
+    EXPECT_NE(run.exitCode, 0) << "lp printed on a queue that should refuse: " << run.output.toStdString();
+    QString reason = run.output.trimmed();
+    // It prefixes its name as it was started.
+    reason.remove(QRegularExpression(QStringLiteral("^\\S*lp: (Error - )?")));
+    return reason;
+}
+
 // The number of jobs the server has seen, finished or not.
 int JobCount()
 {
@@ -485,6 +517,10 @@ protected:
     {
         if (!watcher)
             return; // SetUp stopped before the window was made
+        if (queueChanged) {
+            EXPECT_TRUE(SetQueueState(QStringLiteral("accept")));
+            EXPECT_TRUE(SetQueueState(QStringLiteral("enable")));
+        }
         // Leave the output folder as it was: the PDFs printed here go again.
         for (const auto& [path, time] : PdfsIn(outDir)) {
             const auto old = before.find(path);
@@ -492,6 +528,14 @@ protected:
                 QFile::remove(path);
         }
         WindowTest::TearDown();
+    }
+
+    // Runs cupsaccept, cupsreject, cupsenable or cupsdisable on the queue;
+    // the queue takes and prints jobs again after the test.
+    void SetQueue(const char* state)
+    {
+        queueChanged = true;
+        ASSERT_TRUE(SetQueueState(QString::fromLatin1(state)));
     }
 
     void SetDefault(bool on)
@@ -549,8 +593,21 @@ protected:
         return names;
     }
 
+    // The PDFs that appeared in the output folder since the test began.
+    QStringList NewPdfs()
+    {
+        QStringList pdfs;
+        for (const auto& [path, time] : PdfsIn(outDir)) {
+            const auto old = before.find(path);
+            if (old == before.end() || old->second != time)
+                pdfs << path;
+        }
+        return pdfs;
+    }
+
     QString outDir;
     std::map<QString, QDateTime> before;
+    bool queueChanged = false;
 };
 
 // The text lines of each page, blanks squeezed and empty lines left out, as
@@ -666,6 +723,66 @@ TEST_F(PrintQueue, NoDefaultPrinterIsReportedAndTheCursorComesBack)
     EXPECT_EQ(Find<QPlainTextEdit>("mmOutPut")->toPlainText(), text);
     EXPECT_TRUE(Find<QWidget>("btPrint")->isEnabled());
     EXPECT_TRUE(Find<QWidget>("btSave")->isEnabled());
+}
+
+TEST_F(PrintQueue, AQueueThatRefusesJobsIsReportedAndThePrintCanBeRepeated)
+{
+    SetDefault(true);
+    SetQueue("reject");
+    const QString reason = LpRefusal();
+    ASSERT_FALSE(reason.isEmpty());
+    RunToScaled(1);
+    auto* memo = Find<QPlainTextEdit>("mmOutPut");
+    const QString text = memo->toPlainText();
+    const int jobs = JobCount();
+
+    Click("btPrint");
+    const std::vector<TShownBox> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u) << "the refusal is not reported";
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Принтер \"gearmesh-pdf\" не принял задание печати: ") + reason);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the cursor is normal again";
+    EXPECT_EQ(JobCount(), jobs) << "the server keeps no job";
+    EXPECT_EQ(memo->toPlainText(), text);
+    EXPECT_TRUE(Find<QWidget>("btPrint")->isEnabled());
+    EXPECT_TRUE(Find<QWidget>("btSave")->isEnabled());
+
+    // Once the queue takes jobs again, the same report prints.
+    SetQueue("accept");
+    Click("btPrint");
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(JobCount(), jobs + 1);
+    const QString pdf = WaitForPdf();
+    ASSERT_FALSE(pdf.isEmpty());
+    const std::vector<QStringList> pages = PdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    ExpectPage(pages[0], Squeezed(ShownLines(*memo)), 1);
+}
+
+TEST_F(PrintQueue, AStoppedQueueKeepsTheJobAndPrintsItWhenStarted)
+{
+    SetDefault(true);
+    SetQueue("disable");
+    RunToScaled(2);
+    const QStringList shown = ShownLines(*Find<QPlainTextEdit>("mmOutPut"));
+    const int jobs = JobCount();
+
+    Click("btPrint");
+    EXPECT_TRUE(Boxes().empty()) << "a job waiting on a stopped printer is no error";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(JobCount(), jobs + 1);
+    EXPECT_EQ(PendingJobs().size(), 1) << "the job waits in the queue";
+    QTest::qWait(500);
+    EXPECT_EQ(PendingJobs().size(), 1) << "the job waits in the queue";
+    EXPECT_TRUE(NewPdfs().isEmpty()) << "a stopped queue printed";
+
+    SetQueue("enable");
+    const QString pdf = WaitForPdf();
+    ASSERT_FALSE(pdf.isEmpty());
+    const std::vector<QStringList> pages = PdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    ExpectPage(pages[0], Squeezed(shown), 1);
+    EXPECT_EQ(JobCount(), jobs + 1) << "one job, printed once";
 }
 
 TEST_F(PrintQueue, AMemoEmptiedByTheUserPrintsNothing)
