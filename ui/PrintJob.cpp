@@ -1,5 +1,8 @@
 #include "PrintJob.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <cups/cups.h>
 
 #include <QPageLayout>
@@ -11,6 +14,9 @@ namespace {
 // The job's name, and so its document's title: none.
 const char* const JobName = "";
 
+// How long to wait for the print server when asking whether it is there.
+constexpr int ServerProbeTimeoutMs = 10000;
+
 // The server's reason for the last failed request of this thread.
 QString ServerReason()
 {
@@ -18,6 +24,22 @@ QString ServerReason()
     if (text && *text)
         return QString::fromUtf8(text);
     return QString::fromUtf8(ippErrorString(cupsLastError()));
+}
+
+// Why the client finds no queue of this name, right after it looked: the
+// server cannot be reached, or it has no such queue. The client gives the
+// second reason for both.
+QString MissingQueueReason()
+{
+    const QString notFound = ServerReason();
+    http_t* http = httpConnect2(
+        cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, ServerProbeTimeoutMs, nullptr);
+    const int error = errno;
+    if (!http)
+        return QStringLiteral("нет связи с сервером печати \"%1\" (%2)")
+            .arg(QString::fromUtf8(cupsServer()), QString::fromLocal8Bit(std::strerror(error)));
+    httpClose(http);
+    return notFound;
 }
 
 TPrintError Refused(const QString& printer, const QString& reason)
@@ -78,6 +100,12 @@ int SubmitPdf(const QString& printer, const QByteArray& pdf, const QPageLayout& 
 {
     // An instance is a set of options on its queue; the job goes to the queue.
     const QByteArray queue = printer.section(u'/', 0, 0).toUtf8();
+    // Create-Job on a queue that is not there fails with a reason of no
+    // meaning, so the queue is looked up first.
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
+    if (!dest)
+        throw Refused(printer, MissingQueueReason());
+    cupsFreeDests(1, dest);
     TCupsOptions options;
     AddPageOptions(options, page);
     const int job

@@ -5,12 +5,18 @@
 #include <map>
 #include <vector>
 
+#include <cups/cups.h>
+
 #include <QApplication>
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -463,16 +469,16 @@ QStringList PendingJobs()
     return run.output.split(u'\n', Qt::SkipEmptyParts);
 }
 
-// Why the server refuses a job on the queue, in its own words, as the
+// Why the server refuses a job on `queue`, in its own words, as the
 // command-line client lp reports it.
-QString LpRefusal()
+QString LpRefusal(const QString& queue = Queue)
 {
     QTemporaryDir tmp;
     const QString file = tmp.filePath(QStringLiteral("line.txt"));
     QFile text(file);
     EXPECT_TRUE(text.open(QIODevice::WriteOnly) && text.write(" z1=16\n") == 7);
     text.close();
-    const TRun run = Lp(QStringLiteral("lp"), { QStringLiteral("-d"), Queue, file });
+    const TRun run = Lp(QStringLiteral("lp"), { QStringLiteral("-d"), queue, file });
     EXPECT_NE(run.exitCode, 0) << "lp printed on a queue that should refuse: " << run.output.toStdString();
     QString reason = run.output.trimmed();
     // It prefixes its name as it was started.
@@ -801,6 +807,115 @@ TEST_F(PrintQueue, AMemoEmptiedByTheUserPrintsNothing)
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(JobCount(), jobs) << "no job is started";
+}
+
+// ---------------------------------------------------------------------------
+// The print job itself: its page, and what the server answers to it.
+
+// A one-page PDF with `text` on it, on A4.
+QByteArray OnePagePdf(const QString& text)
+{
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    EXPECT_TRUE(buffer.open(QIODevice::WriteOnly));
+    QPdfWriter writer(&buffer);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    QPainter painter(&writer);
+    painter.setFont(MemoFont());
+    painter.drawText(QPoint(0, 2000), text);
+    painter.end();
+    return pdf;
+}
+
+// Points this thread's CUPS client at another server for as long as it lives.
+class TCupsServerOverride {
+public:
+    explicit TCupsServerOverride(const QByteArray& server) { cupsSetServer(server.constData()); }
+    ~TCupsServerOverride() { cupsSetServer(nullptr); } // back to CUPS_SERVER
+    TCupsServerOverride(const TCupsServerOverride&) = delete;
+    TCupsServerOverride& operator=(const TCupsServerOverride&) = delete;
+};
+
+const QString Refused = QStringLiteral("Принтер \"%1\" не принял задание печати: ");
+
+// The message SubmitPdf gives for `printer`, or an empty string when it does not refuse.
+QString SubmitRefusal(const QString& printer)
+{
+    try {
+        SubmitPdf(printer, OnePagePdf(QStringLiteral("refused")), QPageLayout());
+    } catch (const TPrintError& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+TEST_F(PrintQueue, TheJobsPageIsTheDefaultPrintersPage)
+{
+    SetDefault(true);
+    TDefaultPrinterJob job;
+    EXPECT_EQ(job.PrinterName(), Queue);
+    const QPrinter native(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    QPagedPaintDevice& device = job.Device();
+    EXPECT_TRUE(device.pageLayout().isEquivalentTo(native.pageLayout()));
+    EXPECT_EQ(device.pageLayout().margins(), native.pageLayout().margins());
+    EXPECT_EQ(device.logicalDpiX(), native.logicalDpiX());
+    EXPECT_EQ(device.logicalDpiY(), native.logicalDpiY());
+    EXPECT_EQ(device.width(), native.width());
+    EXPECT_EQ(device.height(), native.height());
+    EXPECT_EQ(QFontMetrics(MemoFont(), &device).height(), QFontMetrics(MemoFont(), &native).height());
+}
+
+TEST_F(PrintQueue, AJobIsSubmittedOnlyWhenItsPagesAreDone)
+{
+    SetDefault(true);
+    const int jobs = JobCount();
+    TDefaultPrinterJob job;
+    EXPECT_THROW(job.Submit(), TPrintError) << "nothing painted";
+    QPainter painter(&job.Device());
+    painter.drawText(QPoint(0, 1000), QStringLiteral("half-way"));
+    EXPECT_THROW(job.Submit(), TPrintError) << "the painter is still open";
+    painter.end();
+    EXPECT_EQ(JobCount(), jobs);
+    const int id = job.Submit();
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(JobCount(), jobs + 1);
+    ASSERT_FALSE(WaitForPdf().isEmpty());
+}
+
+TEST_F(PrintQueue, AnInstanceOfTheQueuePrintsOnTheQueueAndTheJobIdIsTheServers)
+{
+    SetQueue("disable"); // the job stays listed as pending
+    const int id = SubmitPdf(Queue + QStringLiteral("/draft"), OnePagePdf(QStringLiteral("instance")),
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    const QStringList pending = PendingJobs();
+    ASSERT_EQ(pending.size(), 1);
+    EXPECT_TRUE(pending[0].startsWith(QStringLiteral("%1-%2 ").arg(Queue).arg(id)))
+        << pending[0].toStdString();
+    SetQueue("enable");
+    const QString pdf = WaitForPdf();
+    ASSERT_FALSE(pdf.isEmpty());
+    const std::vector<QStringList> pages = PdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    ExpectPage(pages[0], { QStringLiteral("instance") }, 1);
+}
+
+TEST_F(PrintQueue, SubmittingIsRefusedWithTheServersReason)
+{
+    const int jobs = JobCount();
+    const QString unknown = QStringLiteral("gearmesh-no-such-queue");
+    EXPECT_EQ(SubmitRefusal(unknown), Refused.arg(unknown) + LpRefusal(unknown));
+    SetQueue("reject");
+    EXPECT_EQ(SubmitRefusal(Queue), Refused.arg(Queue) + LpRefusal());
+    {
+        const QString server = Cups().dir + QStringLiteral("/no-server.sock");
+        const TCupsServerOverride gone(server.toLocal8Bit());
+        const QString text = SubmitRefusal(Queue);
+        EXPECT_TRUE(text.startsWith(
+            Refused.arg(Queue) + QStringLiteral("нет связи с сервером печати \"%1\" (").arg(server)))
+            << text.toStdString();
+    }
+    EXPECT_EQ(JobCount(), jobs) << "the server keeps a job";
+    EXPECT_TRUE(NewPdfs().isEmpty());
 }
 
 } // namespace
