@@ -6,6 +6,7 @@
 #include <cups/cups.h>
 
 #include <QPageLayout>
+#include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -46,11 +47,6 @@ TPrintError Refused(const QString& printer, const QString& reason)
 {
     return TPrintError(
         QStringLiteral("Принтер \"%1\" не принял задание печати: %2").arg(printer, reason).toStdString());
-}
-
-TPrintError PrinterFault(const char* what, const QString& printer)
-{
-    return TPrintError(QString::fromUtf8(what).arg(printer).toStdString());
 }
 
 // Job options in CUPS' own list, freed with the object.
@@ -95,6 +91,11 @@ bool SendDocument(const char* queue, int job, const QByteArray& pdf)
 }
 
 } // namespace
+
+TPrintError PrinterFault(const char* pattern, const QString& printer)
+{
+    return TPrintError(QString::fromUtf8(pattern).arg(printer).toStdString());
+}
 
 int SubmitPdf(const QString& printer, const QByteArray& pdf, const QPageLayout& page)
 {
@@ -149,4 +150,18 @@ int TDefaultPrinterJob::Submit()
     if (pdf_.isEmpty() || writer_.paintingActive())
         throw PrinterFault("Страницы для принтера \"%1\" не подготовлены: печать прервана", printer_);
     return SubmitPdf(printer_, pdf_, writer_.pageLayout());
+}
+
+int PrintOnDefaultPrinter(const std::function<void(QPainter&, QPagedPaintDevice&)>& paint)
+{
+    TDefaultPrinterJob job;
+    // A paint that fails half-way ends the painter on the way out, and the
+    // job is never submitted.
+    QPainter painter;
+    if (!painter.begin(&job.Device()))
+        throw PrinterFault("Не удается начать печать на принтере \"%1\"", job.PrinterName());
+    paint(painter, job.Device());
+    if (!painter.end())
+        throw PrinterFault("Не удается подготовить страницы для принтера \"%1\"", job.PrinterName());
+    return job.Submit();
 }

@@ -3,6 +3,7 @@
 // this program: Qt's own CUPS engine submits a job when the painter ends and
 // drops the server's answer, so a printer that refuses the job goes unheard.
 
+#include <functional>
 #include <stdexcept>
 
 #include <QBuffer>
@@ -12,11 +13,15 @@
 
 class QPageLayout;
 class QPagedPaintDevice;
+class QPainter;
 
 class TPrintError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The error `pattern`, with %1 replaced by the printer's name.
+TPrintError PrinterFault(const char* pattern, const QString& printer);
 
 // Hands the PDF document `pdf` to the CUPS server as one job with an empty
 // name on the printer `printer` ("queue" or "queue/instance"), on the paper
@@ -51,3 +56,10 @@ private:
     QBuffer buffer_;
     QPdfWriter writer_;
 };
+
+// Prints one job on the system's default printer: `paint` draws the pages
+// with the painter given, open on the job's device, and the job is submitted
+// once it returns. Returns the job's id. Throws TPrintError as
+// TDefaultPrinterJob and SubmitPdf do; when `paint` throws, nothing is
+// submitted.
+int PrintOnDefaultPrinter(const std::function<void(QPainter&, QPagedPaintDevice&)>& paint);

@@ -104,11 +104,6 @@ QString PrinterName(const QPrinter& printer)
     return printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
 }
 
-TPrintError PrinterFault(const char* what, const QString& printer)
-{
-    return TPrintError(QString::fromUtf8(what).arg(printer).toStdString());
-}
-
 TPrintError PrinterFault(const char* what, const QPrinter& printer)
 {
     return PrinterFault(what, PrinterName(printer));
@@ -168,14 +163,7 @@ void PrintMemo(const QPlainTextEdit& memo)
     if (lines.isEmpty())
         return;
     TWaitCursor wait;
-    TDefaultPrinterJob job;
-    // A page that fails half-way ends the painter on the way out, and the
-    // job is never submitted.
-    QPainter painter;
-    if (!painter.begin(&job.Device()))
-        throw PrinterFault("Не удается начать печать на принтере \"%1\"", job.PrinterName());
-    PaintLines(painter, job.Device(), PointSizedFont(memo), lines);
-    if (!painter.end())
-        throw PrinterFault("Принтер \"%1\" не принял задание печати", job.PrinterName());
-    job.Submit();
+    const QFont font = PointSizedFont(memo);
+    PrintOnDefaultPrinter(
+        [&](QPainter& painter, QPagedPaintDevice& device) { PaintLines(painter, device, font, lines); });
 }

@@ -876,6 +876,16 @@ TEST_F(PrintQueue, AJobIsSubmittedOnlyWhenItsPagesAreDone)
     EXPECT_THROW(job.Submit(), TPrintError) << "the painter is still open";
     painter.end();
     EXPECT_EQ(JobCount(), jobs);
+
+    // Pages that fail half-way are never submitted.
+    EXPECT_THROW(PrintOnDefaultPrinter([](QPainter& p, QPagedPaintDevice& device) {
+        p.drawText(QPoint(0, 1000), QStringLiteral("first page"));
+        device.newPage();
+        throw TPrintError("page two failed");
+    }),
+        TPrintError);
+    EXPECT_EQ(JobCount(), jobs);
+
     const int id = job.Submit();
     EXPECT_GT(id, 0);
     EXPECT_EQ(JobCount(), jobs + 1);
