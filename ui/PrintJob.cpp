@@ -7,7 +7,6 @@
 
 #include <QPageLayout>
 #include <QPainter>
-#include <QPrinter>
 #include <QPrinterInfo>
 
 namespace {
@@ -70,13 +69,31 @@ private:
     cups_option_t* list_ = nullptr;
 };
 
-// The options Qt's CUPS engine gives a job of one copy on the printer's
-// default sides: the paper by its name, and landscape when the page is.
-void AddPageOptions(TCupsOptions& options, const QPageLayout& page)
+// The IPP "sides" of a duplex mode; automatic duplex binds on the long edge
+// of the page as it is turned.
+QByteArray Sides(QPrinter::DuplexMode duplex, QPageLayout::Orientation orientation)
+{
+    switch (duplex) {
+    case QPrinter::DuplexNone:
+        return "one-sided";
+    case QPrinter::DuplexAuto:
+        return orientation == QPageLayout::Portrait ? "two-sided-long-edge" : "two-sided-short-edge";
+    case QPrinter::DuplexLongSide:
+        return "two-sided-long-edge";
+    case QPrinter::DuplexShortSide:
+        return "two-sided-short-edge";
+    }
+    return "one-sided";
+}
+
+// The options Qt's CUPS engine gives a job of one copy: the paper by its
+// name, the sides, and landscape when the page is.
+void AddPageOptions(TCupsOptions& options, const QPageLayout& page, QPrinter::DuplexMode duplex)
 {
     options.Add("media", page.pageSize().key().toUtf8());
+    options.Add("sides", Sides(duplex, page.orientation()));
     if (page.orientation() == QPageLayout::Landscape)
-        options.Add("landscape", QByteArray());
+        options.Add("landscape", "true");
 }
 
 // Sends `pdf` as the one and last document of the job `job`; false, with the
@@ -97,7 +114,8 @@ TPrintError PrinterFault(const char* pattern, const QString& printer)
     return TPrintError(QString::fromUtf8(pattern).arg(printer).toStdString());
 }
 
-int SubmitPdf(const QString& printer, const QByteArray& pdf, const QPageLayout& page)
+int SubmitPdf(
+    const QString& printer, const QByteArray& pdf, const QPageLayout& page, QPrinter::DuplexMode duplex)
 {
     // An instance is a set of options on its queue; the job goes to the queue.
     const QByteArray queue = printer.section(u'/', 0, 0).toUtf8();
@@ -108,7 +126,7 @@ int SubmitPdf(const QString& printer, const QByteArray& pdf, const QPageLayout& 
         throw Refused(printer, MissingQueueReason());
     cupsFreeDests(1, dest);
     TCupsOptions options;
-    AddPageOptions(options, page);
+    AddPageOptions(options, page, duplex);
     const int job
         = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.constData(), JobName, options.Count(), options.List());
     if (job == 0)
@@ -135,6 +153,7 @@ TDefaultPrinterJob::TDefaultPrinterJob()
     const QPrinter native(info, QPrinter::HighResolution);
     if (!native.isValid())
         throw PrinterFault("Принтер \"%1\" недоступен", printer_);
+    duplex_ = native.duplex();
     writer_.setResolution(native.resolution());
     if (!writer_.setPageLayout(native.pageLayout()))
         throw PrinterFault("Не удается задать страницу принтера \"%1\"", printer_);
@@ -149,7 +168,7 @@ int TDefaultPrinterJob::Submit()
     // The PDF is complete once the painter on the writer has ended.
     if (pdf_.isEmpty() || writer_.paintingActive())
         throw PrinterFault("Страницы для принтера \"%1\" не подготовлены: печать прервана", printer_);
-    return SubmitPdf(printer_, pdf_, writer_.pageLayout());
+    return SubmitPdf(printer_, pdf_, writer_.pageLayout(), duplex_);
 }
 
 int PrintOnDefaultPrinter(const std::function<void(QPainter&, QPagedPaintDevice&)>& paint)

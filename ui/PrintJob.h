@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QString>
 
 class QPageLayout;
@@ -25,15 +26,16 @@ TPrintError PrinterFault(const char* pattern, const QString& printer);
 
 // Hands the PDF document `pdf` to the CUPS server as one job with an empty
 // name on the printer `printer` ("queue" or "queue/instance"), on the paper
-// of `page`. Returns the job's id. A job the server has queued is no error,
-// whether the printer prints it now or later. Throws TPrintError with the
-// printer's name and the server's reason when the server refuses the job or
-// cannot be reached, or the document does not reach it whole; the server then
-// keeps no job.
-int SubmitPdf(const QString& printer, const QByteArray& pdf, const QPageLayout& page);
+// of `page`, printed on one side or both as `duplex` says. Returns the job's id. A job the server has queued
+// is no error, whether the printer prints it now or later. Throws TPrintError with the printer's name and the
+// server's reason when the server refuses the job or cannot be reached, or the document does not reach it
+// whole; the server then keeps no job.
+int SubmitPdf(const QString& printer, const QByteArray& pdf, const QPageLayout& page,
+    QPrinter::DuplexMode duplex = QPrinter::DuplexNone);
 
 // One print job on the system's default printer. The pages are painted on
-// Device(), which has that printer's paper, printable area and resolution,
+// Device(), which has that printer's paper, printable area and resolution
+// (and the job its default sides),
 // into a PDF held in memory; once the painter has ended, Submit() hands it
 // to the printer. Nothing reaches the printer without Submit().
 class TDefaultPrinterJob {
@@ -51,6 +53,7 @@ public:
 
 private:
     QString printer_;
+    QPrinter::DuplexMode duplex_ = QPrinter::DuplexNone;
     QByteArray pdf_;
     // Declared in this order: the buffer writes into pdf_, the writer into the buffer.
     QBuffer buffer_;
