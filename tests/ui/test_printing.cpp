@@ -1,6 +1,7 @@
 // The printed report: the page layout on a recording surface, the memo's lines
 // as shown, the printer surface on a PDF printer, and whole prints from the
 // main window through a private CUPS server with a PDF queue.
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -827,6 +828,48 @@ QByteArray OnePagePdf(const QString& text)
     return pdf;
 }
 
+// The attributes of job `id` that decide what is printed and how, as the
+// server holds them; an attribute the job lacks is left out.
+std::map<QString, QString> JobTicket(int id)
+{
+    static const char* const names[] = { "job-name", "media", "sides", "copies", "orientation-requested",
+        "number-up", "page-ranges", "print-color-mode", "print-quality", "printer-resolution", "job-sheets",
+        "fit-to-page", "print-scaling", "page-set", "outputorder", "job-priority" };
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = QStringLiteral("ipp://localhost/jobs/%1").arg(id).toUtf8();
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    std::map<QString, QString> ticket;
+    EXPECT_NE(response, nullptr) << cupsLastErrorString();
+    if (!response)
+        return ticket;
+    EXPECT_EQ(ippGetStatusCode(response), IPP_STATUS_OK) << cupsLastErrorString();
+    for (const char* name : names) {
+        if (ipp_attribute_t* attr = ippFindAttribute(response, name, IPP_TAG_ZERO)) {
+            char value[1024];
+            ippAttributeString(attr, value, sizeof value);
+            ticket[QString::fromLatin1(name)] = QString::fromUtf8(value);
+        }
+    }
+    ippDelete(response);
+    return ticket;
+}
+
+// The ids of the jobs the server has seen, finished or not.
+std::vector<int> JobIds()
+{
+    const TRun run
+        = Lp(QStringLiteral("lpstat"), { QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o") });
+    static const QRegularExpression id(
+        QStringLiteral("^\\S+-(\\d+)\\s"), QRegularExpression::MultilineOption);
+    std::vector<int> ids;
+    for (auto it = id.globalMatch(run.output); it.hasNext();)
+        ids.push_back(it.next().captured(1).toInt());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 // Points this thread's CUPS client at another server for as long as it lives.
 class TCupsServerOverride {
 public:
@@ -863,6 +906,62 @@ TEST_F(PrintQueue, TheJobsPageIsTheDefaultPrintersPage)
     EXPECT_EQ(device.width(), native.width());
     EXPECT_EQ(device.height(), native.height());
     EXPECT_EQ(QFontMetrics(MemoFont(), &device).height(), QFontMetrics(MemoFont(), &native).height());
+}
+
+// The memo's print is the job Qt's own CUPS engine makes of the same lines on
+// a QPrinter of the default printer: the same ticket, and the same words in
+// the same places on the paper that comes out.
+TEST_F(PrintQueue, TheMemoPrintsAsQtsOwnJobOnTheDefaultPrinter)
+{
+    SetDefault(true);
+    QPlainTextEdit memo;
+    memo.setFont(MemoFont());
+    memo.resize(2000, 400); // no line wraps
+    QPrinter probe(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    const int perPage = probe.height() / QFontMetrics(memo.font(), &probe).height() - 3;
+    memo.setPlainText(Numbered(perPage + 2).join(u'\n'));
+    memo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
+    const QStringList lines = ShownLines(memo);
+    ASSERT_EQ(lines.size(), perPage + 2);
+
+    QPrinter qtJob(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    qtJob.setDocName(QString());
+    PrintOn(qtJob, memo.font(), lines);
+    const std::vector<int> qtIds = JobIds();
+    ASSERT_FALSE(qtIds.empty());
+    const int qtId = qtIds.back();
+    const QString qtPdf = WaitForPdf();
+    ASSERT_FALSE(qtPdf.isEmpty());
+    const std::vector<TPage> qtPages = PdfWords(qtPdf);
+    QFile::remove(qtPdf);
+    before = PdfsIn(outDir);
+
+    PrintMemo(memo);
+    const std::vector<int> ownIds = JobIds();
+    ASSERT_EQ(ownIds.size(), qtIds.size() + 1);
+    const int ownId = ownIds.back();
+    const QString ownPdf = WaitForPdf();
+    ASSERT_FALSE(ownPdf.isEmpty());
+    const std::vector<TPage> ownPages = PdfWords(ownPdf);
+
+    const std::map<QString, QString> qtTicket = JobTicket(qtId);
+    EXPECT_TRUE(qtTicket.count(QStringLiteral("media"))) << "the ticket was not read";
+    EXPECT_EQ(JobTicket(ownId), qtTicket);
+    ASSERT_EQ(ownPages.size(), 2u);
+    ASSERT_EQ(ownPages.size(), qtPages.size());
+    for (size_t p = 0; p < ownPages.size(); ++p) {
+        ASSERT_EQ(ownPages[p].size(), qtPages[p].size()) << "words on page " << p + 1;
+        for (size_t w = 0; w < ownPages[p].size(); ++w) {
+            const TWord& a = ownPages[p][w];
+            const TWord& b = qtPages[p][w];
+            EXPECT_EQ(a.text, b.text);
+            EXPECT_NEAR(a.xMin, b.xMin, 0.01) << a.text.toStdString();
+            EXPECT_NEAR(a.yMin, b.yMin, 0.01) << a.text.toStdString();
+            EXPECT_NEAR(a.xMax, b.xMax, 0.01) << a.text.toStdString();
+            EXPECT_NEAR(a.yMax, b.yMax, 0.01) << a.text.toStdString();
+        }
+    }
 }
 
 TEST_F(PrintQueue, AJobIsSubmittedOnlyWhenItsPagesAreDone)
