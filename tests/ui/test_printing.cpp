@@ -1,6 +1,9 @@
 // The printed report: the page layout on a recording surface, the memo's lines
 // as shown, the printer surface on a PDF printer, and whole prints from the
-// main window through a private CUPS server with a PDF queue.
+// main window through a private CUPS server with a PDF queue, which keeps its
+// PDFs in a folder of its own; then the print job itself, as the server sees
+// it: its ticket and page, a queue that refuses jobs or is stopped, a queue
+// or a server that is not there.
 #include <algorithm>
 #include <cstdlib>
 #include <map>
