@@ -11,6 +11,7 @@ PACKAGES=(
     g++ cmake make pkg-config
     clang-14 libclang-rt-14-dev   # libFuzzer for the fuzz targets
     qt6-base-dev            # Qt 6 Widgets, PrintSupport, Test; ICU-backed Windows-1251 codec
+    libcups2-dev            # the CUPS client: print jobs are submitted through it, where Qt hides a printer's answer
     libgtest-dev            # GoogleTest
     libbenchmark-dev        # Google Benchmark
     fonts-dejavu-core       # a sans-serif face for the offscreen platform

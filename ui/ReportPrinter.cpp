@@ -4,11 +4,11 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -63,13 +63,14 @@ QStringList ShownLines(const QPlainTextEdit& memo)
 
 namespace {
 
-// The page layout's surface on a painter that is open on a printer.
-class TPrinterSurface final : public TPrintSurface {
+// The page layout's surface on a painter that is open on a paged device: a
+// printer, or the PDF of a print job.
+class TPageSurface final : public TPrintSurface {
 public:
-    TPrinterSurface(QPrinter& printer, QPainter& painter)
-        : printer_(printer)
+    TPageSurface(QPagedPaintDevice& device, QPainter& painter)
+        : device_(device)
         , painter_(painter)
-        , metrics_(painter.font(), &printer)
+        , metrics_(painter.font(), &device)
     {
     }
 
@@ -78,7 +79,7 @@ public:
     // pitch, lines neither overlap nor leave gaps.
     int TextHeight(const QString&) override { return metrics_.height(); }
 
-    int PageHeight() override { return printer_.height(); }
+    int PageHeight() override { return device_.height(); }
 
     // (x, y) is the top left corner of the text; the painter wants the baseline.
     void DrawText(int x, int y, const QString& text) override
@@ -88,12 +89,12 @@ public:
 
     void NewPage() override
     {
-        if (!printer_.newPage())
+        if (!device_.newPage())
             throw TPrintError("Принтер не начал новую страницу: печать прервана");
     }
 
 private:
-    QPrinter& printer_;
+    QPagedPaintDevice& device_;
     QPainter& painter_;
     QFontMetrics metrics_;
 };
@@ -105,7 +106,7 @@ QString PrinterName(const QPrinter& printer)
 
 TPrintError PrinterFault(const char* what, const QPrinter& printer)
 {
-    return TPrintError(QString::fromUtf8(what).arg(PrinterName(printer)).toStdString());
+    return PrinterFault(what, PrinterName(printer));
 }
 
 // The hourglass over all windows for as long as it lives.
@@ -116,6 +117,16 @@ public:
     TWaitCursor(const TWaitCursor&) = delete;
     TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
+
+// Lays out `lines` on `device` through `painter`, which is open on it, in
+// `font` and the window-text colour.
+void PaintLines(QPainter& painter, QPagedPaintDevice& device, const QFont& font, const QStringList& lines)
+{
+    painter.setFont(font);
+    painter.setPen(QGuiApplication::palette().color(QPalette::WindowText));
+    TPageSurface surface(device, painter);
+    PrintLines(lines, surface);
+}
 
 // The memo's font with its size in points, so that it keeps its size on the printer.
 QFont PointSizedFont(const QPlainTextEdit& memo)
@@ -136,10 +147,7 @@ void PrintOn(QPrinter& printer, const QFont& font, const QStringList& lines)
     if (!painter.begin(&printer))
         throw PrinterFault("Не удается начать печать на принтере \"%1\"", printer);
     try {
-        painter.setFont(font);
-        painter.setPen(QGuiApplication::palette().color(QPalette::WindowText));
-        TPrinterSurface surface(printer, painter);
-        PrintLines(lines, surface);
+        PaintLines(painter, printer, font, lines);
     } catch (...) {
         printer.abort();
         painter.end();
@@ -155,10 +163,7 @@ void PrintMemo(const QPlainTextEdit& memo)
     if (lines.isEmpty())
         return;
     TWaitCursor wait;
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        throw TPrintError("Не выбран принтер по умолчанию");
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(QString());
-    PrintOn(printer, PointSizedFont(memo), lines);
+    const QFont font = PointSizedFont(memo);
+    PrintOnDefaultPrinter(
+        [&](QPainter& painter, QPagedPaintDevice& device) { PaintLines(painter, device, font, lines); });
 }

@@ -1,10 +1,10 @@
 #pragma once
 // Printing the report: the page layout, apart from the device that draws it.
 
-#include <stdexcept>
-
 #include <QString>
 #include <QStringList>
+
+#include "PrintJob.h"
 
 class QFont;
 class QPlainTextEdit;
@@ -18,11 +18,6 @@ public:
     virtual int PageHeight() = 0;
     virtual void DrawText(int x, int y, const QString& text) = 0;
     virtual void NewPage() = 0;
-};
-
-class TPrintError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
 };
 
 // Lays out `lines` on pages: first line of a page at y = 2h, pitch h,
@@ -39,6 +34,6 @@ QStringList ShownLines(const QPlainTextEdit& memo);
 void PrintOn(QPrinter& printer, const QFont& font, const QStringList& lines);
 
 // Prints the memo on the system's default printer, without a dialog, in the
-// memo's font. Throws TPrintError when there is no default printer or it
-// cannot be opened.
+// memo's font, as one job with an empty name. Throws TPrintError when there
+// is no default printer, it cannot be opened, or it does not accept the job.
 void PrintMemo(const QPlainTextEdit& memo);

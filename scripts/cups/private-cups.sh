@@ -8,18 +8,27 @@
 #                                       ended, cupsd stops and DIR goes by itself
 #   private-cups.sh default DIR on|off  make the queue the default destination, or
 #                                       leave the server without a default
+#   private-cups.sh queue DIR accept|reject|enable|disable
+#                                       let the queue take new jobs or refuse them
+#                                       (cupsaccept, cupsreject); start or stop
+#                                       printing its jobs (cupsenable, cupsdisable)
 #   private-cups.sh stop DIR            stop cupsd and remove DIR
 #
 # Clients reach the server with CUPS_SERVER=DIR/cups.sock (and
 # CUPS_SERVERROOT=DIR/client so no system client.conf or lpoptions applies).
-# As root the queue prints through the cups-pdf backend, which writes the PDF
-# where /etc/cups/cups-pdf.conf says (by default ~/PDF of the job's user);
-# without root, where cupsd cannot run that backend, the queue writes its PDF
-# to DIR/out/job.pdf.
+# Every PDF the queue prints lands in DIR/out. As root the queue prints through
+# the cups-pdf backend; cupsd then runs in a mount namespace of its own where
+# /etc/cups/cups-pdf.conf is DIR/cups-pdf.conf, so the backend writes to
+# DIR/out and the machine's cups-pdf (and its ~/PDF) is never used. Without
+# root, where cupsd cannot run that backend, or where no mount namespace can
+# be made, the queue writes its PDF to DIR/out/job.pdf through the file device.
 set -euo pipefail
 
 QUEUE=gearmesh-pdf
 CUPS_PDF_PPD=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+CUPS_PDF_BACKEND=/usr/lib/cups/backend/cups-pdf
+# The backend reads its settings from this path only.
+CUPS_PDF_CONF=/etc/cups/cups-pdf.conf
 GENERIC_PDF_PPD=/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd
 PACKAGES="cups cups-client printer-driver-cups-pdf poppler-utils"
 
@@ -31,7 +40,8 @@ die()
 
 usage()
 {
-    echo "usage: $0 start DIR [PID] | stop DIR | default DIR on|off" >&2
+    echo "usage: $0 start DIR [PID] | stop DIR | default DIR on|off" \
+        "| queue DIR accept|reject|enable|disable" >&2
     exit 64
 }
 
@@ -51,9 +61,13 @@ need()
 
 is_root() { [ "$(id -u)" -eq 0 ]; }
 
+# The queue prints through cups-pdf when cupsd was started with its private
+# settings for the backend (see start).
+uses_cups_pdf() { [ -f "$dir/cups-pdf.conf" ]; }
+
 add_queue()
 {
-    if is_root; then
+    if uses_cups_pdf; then
         # pdftocairo turns the submitted PDF into PostScript with its text
         # still readable, so the PDF that comes out can be read back.
         lpadmin -p "$QUEUE" -E -v cups-pdf:/ -P "$CUPS_PDF_PPD" -o pdftops-renderer-default=pdftocairo
@@ -92,13 +106,17 @@ start()
     need lpadmin
     need lpstat
     if is_root; then
-        [ -x /usr/lib/cups/backend/cups-pdf ] && [ -f "$CUPS_PDF_PPD" ] ||
+        [ -x "$CUPS_PDF_BACKEND" ] && [ -f "$CUPS_PDF_PPD" ] && [ -f "$CUPS_PDF_CONF" ] ||
             die "the cups-pdf backend is missing; install the packages: $PACKAGES"
-    else
-        [ -f "$GENERIC_PDF_PPD" ] || die "the generic PDF driver is missing; install the package cups-filters"
     fi
     stop_cupsd
     mkdir -p "$dir"/{etc/ppd,spool/tmp,cache,run/certs,log,client,out}
+    rm -f "$dir/cups-pdf.conf"
+    if is_root && can_hide_cups_pdf_conf; then
+        write_cups_pdf_conf
+    else
+        [ -f "$GENERIC_PDF_PPD" ] || die "the generic PDF driver is missing; install the package cups-filters"
+    fi
     # cupsd runs filters as an unprivileged user that must reach its spool.
     chmod 0755 "$dir" "$dir/out"
     : >"$dir/client/client.conf"
@@ -149,8 +167,16 @@ PageLogFormat "job=%j pages=%P name=[%{job-name}]"
 EOF
 
     # Its output goes to a file, so a caller that reads this script's output
-    # to the end is not held up by the daemon.
-    cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" </dev/null >"$dir/log/cupsd.out" 2>&1 &
+    # to the end is not held up by the daemon. unshare and sh exec into
+    # cupsd, so $! is the daemon's own process.
+    if uses_cups_pdf; then
+        unshare --mount --propagation private sh -c \
+            'mount --bind "$1" "$2" && exec cupsd -f -c "$3" -s "$4"' sh \
+            "$dir/cups-pdf.conf" "$CUPS_PDF_CONF" "$dir/cupsd.conf" "$dir/cups-files.conf" \
+            </dev/null >"$dir/log/cupsd.out" 2>&1 &
+    else
+        cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" </dev/null >"$dir/log/cupsd.out" 2>&1 &
+    fi
     local pid=$!
     echo "$pid" >"$dir/cupsd.pid"
 
@@ -182,6 +208,29 @@ EOF
     die "cupsd did not start"
 }
 
+# Whether this process may give cupsd a view of /etc/cups/cups-pdf.conf of
+# its own: a private mount namespace with a bind mount in it.
+can_hide_cups_pdf_conf()
+{
+    command -v unshare >/dev/null 2>&1 &&
+        unshare --mount --propagation private sh -c 'mount --bind "$1" "$1"' sh "$CUPS_PDF_CONF" \
+            </dev/null >/dev/null 2>&1
+}
+
+# The backend's settings: its PDFs, spool and log all inside DIR.
+write_cups_pdf_conf()
+{
+    mkdir -p "$dir/cups-pdf/spool" "$dir/cups-pdf/anonymous"
+    cat >"$dir/cups-pdf.conf" <<EOF
+Out $dir/out
+AnonDirName $dir/cups-pdf/anonymous
+Spool $dir/cups-pdf/spool
+Log $dir/log
+Grp lp
+GSTmp $dir/spool/tmp
+EOF
+}
+
 set_default()
 {
     case "${1:-}" in
@@ -198,9 +247,21 @@ set_default()
     esac
 }
 
+set_queue()
+{
+    case "${1:-}" in
+    accept) cupsaccept "$QUEUE" ;;
+    reject) cupsreject "$QUEUE" ;;
+    enable) cupsenable "$QUEUE" ;;
+    disable) cupsdisable "$QUEUE" ;;
+    *) usage ;;
+    esac
+}
+
 case "$cmd" in
 start) start "${3:-}" ;;
 default) set_default "${3:-}" ;;
+queue) set_queue "${3:-}" ;;
 stop)
     stop_cupsd
     remove_dir

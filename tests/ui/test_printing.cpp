@@ -1,19 +1,26 @@
 // The printed report: the page layout on a recording surface, the memo's lines
 // as shown, the printer surface on a PDF printer, and whole prints from the
-// main window through a private CUPS server with a PDF queue.
-#include <pwd.h>
-#include <unistd.h>
-
+// main window through a private CUPS server with a PDF queue, which keeps its
+// PDFs in a folder of its own; then the print job itself, as the server sees
+// it: its ticket and page, a queue that refuses jobs or is stopped, a queue
+// or a server that is not there.
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <vector>
 
+#include <cups/cups.h>
+
 #include <QApplication>
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -451,6 +458,38 @@ const QString Queue = QStringLiteral("gearmesh-pdf");
 
 TRun Lp(const QString& program, const QStringList& args) { return RunTool(program, args, 30000); }
 
+bool SetQueueState(const QString& state)
+{
+    const TRun run
+        = RunTool(QStringLiteral("bash"), { CupsScript(), QStringLiteral("queue"), Cups().dir, state });
+    EXPECT_EQ(run.exitCode, 0) << state.toStdString() << ": " << run.output.toStdString();
+    return run.exitCode == 0;
+}
+
+// The jobs of the queue that are not done yet, one line each.
+QStringList PendingJobs()
+{
+    const TRun run = Lp(QStringLiteral("lpstat"), { QStringLiteral("-o"), Queue });
+    return run.output.split(u'\n', Qt::SkipEmptyParts);
+}
+
+// Why the server refuses a job on `queue`, in its own words, as the
+// command-line client lp reports it.
+QString LpRefusal(const QString& queue = Queue)
+{
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath(QStringLiteral("line.txt"));
+    QFile text(file);
+    EXPECT_TRUE(text.open(QIODevice::WriteOnly) && text.write(" z1=16\n") == 7);
+    text.close();
+    const TRun run = Lp(QStringLiteral("lp"), { QStringLiteral("-d"), queue, file });
+    EXPECT_NE(run.exitCode, 0) << "lp printed on a queue that should refuse: " << run.output.toStdString();
+    QString reason = run.output.trimmed();
+    // It prefixes its name as it was started.
+    reason.remove(QRegularExpression(QStringLiteral("^\\S*lp: (Error - )?")));
+    return reason;
+}
+
 // The number of jobs the server has seen, finished or not.
 int JobCount()
 {
@@ -459,29 +498,9 @@ int JobCount()
     return int(run.output.split(u'\n', Qt::SkipEmptyParts).size());
 }
 
-// Where the queue leaves its PDFs: cups-pdf writes where its configuration
-// says, for the job's user; without root the queue writes a file of its own.
-QString OutputDir()
-{
-    if (geteuid() != 0)
-        return Cups().dir + QStringLiteral("/out");
-    QString out = QStringLiteral("/var/spool/cups-pdf/${USER}");
-    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
-    if (conf.open(QIODevice::ReadOnly)) {
-        static const QRegularExpression key(QStringLiteral("^\\s*Out\\s+(\\S.*?)\\s*$"));
-        for (const QString& line : QString::fromLocal8Bit(conf.readAll()).split(u'\n')) {
-            const QRegularExpressionMatch m = key.match(line);
-            if (m.hasMatch())
-                out = m.captured(1);
-        }
-    }
-    const passwd* pw = getpwuid(geteuid());
-    if (pw) {
-        out.replace(QStringLiteral("${HOME}"), QString::fromLocal8Bit(pw->pw_dir));
-        out.replace(QStringLiteral("${USER}"), QString::fromLocal8Bit(pw->pw_name));
-    }
-    return out;
-}
+// Where the queue leaves its PDFs: a folder of the private server's own,
+// never the machine's cups-pdf folders such as ~/PDF.
+QString OutputDir() { return Cups().dir + QStringLiteral("/out"); }
 
 // The PDFs of a folder with their times, to tell a new one from the old.
 std::map<QString, QDateTime> PdfsIn(const QString& dir)
@@ -500,7 +519,7 @@ protected:
         ASSERT_TRUE(HavePdfToText()) << NoPdfToText;
         WindowTest::SetUp();
         outDir = OutputDir();
-        outDirExisted = QFileInfo::exists(outDir);
+        ASSERT_TRUE(QFileInfo(outDir).isDir()) << outDir.toStdString();
         before = PdfsIn(outDir);
     }
 
@@ -508,15 +527,25 @@ protected:
     {
         if (!watcher)
             return; // SetUp stopped before the window was made
+        if (queueChanged) {
+            EXPECT_TRUE(SetQueueState(QStringLiteral("accept")));
+            EXPECT_TRUE(SetQueueState(QStringLiteral("enable")));
+        }
         // Leave the output folder as it was: the PDFs printed here go again.
         for (const auto& [path, time] : PdfsIn(outDir)) {
             const auto old = before.find(path);
             if (old == before.end() || old->second != time)
                 QFile::remove(path);
         }
-        if (!outDirExisted)
-            QDir().rmdir(outDir);
         WindowTest::TearDown();
+    }
+
+    // Runs cupsaccept, cupsreject, cupsenable or cupsdisable on the queue;
+    // the queue takes and prints jobs again after the test.
+    void SetQueue(const char* state)
+    {
+        queueChanged = true;
+        ASSERT_TRUE(SetQueueState(QString::fromLatin1(state)));
     }
 
     void SetDefault(bool on)
@@ -574,9 +603,21 @@ protected:
         return names;
     }
 
+    // The PDFs that appeared in the output folder since the test began.
+    QStringList NewPdfs()
+    {
+        QStringList pdfs;
+        for (const auto& [path, time] : PdfsIn(outDir)) {
+            const auto old = before.find(path);
+            if (old == before.end() || old->second != time)
+                pdfs << path;
+        }
+        return pdfs;
+    }
+
     QString outDir;
-    bool outDirExisted = false;
     std::map<QString, QDateTime> before;
+    bool queueChanged = false;
 };
 
 // The text lines of each page, blanks squeezed and empty lines left out, as
@@ -694,6 +735,66 @@ TEST_F(PrintQueue, NoDefaultPrinterIsReportedAndTheCursorComesBack)
     EXPECT_TRUE(Find<QWidget>("btSave")->isEnabled());
 }
 
+TEST_F(PrintQueue, AQueueThatRefusesJobsIsReportedAndThePrintCanBeRepeated)
+{
+    SetDefault(true);
+    SetQueue("reject");
+    const QString reason = LpRefusal();
+    ASSERT_FALSE(reason.isEmpty());
+    RunToScaled(1);
+    auto* memo = Find<QPlainTextEdit>("mmOutPut");
+    const QString text = memo->toPlainText();
+    const int jobs = JobCount();
+
+    Click("btPrint");
+    const std::vector<TShownBox> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u) << "the refusal is not reported";
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Принтер \"gearmesh-pdf\" не принял задание печати: ") + reason);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the cursor is normal again";
+    EXPECT_EQ(JobCount(), jobs) << "the server keeps no job";
+    EXPECT_EQ(memo->toPlainText(), text);
+    EXPECT_TRUE(Find<QWidget>("btPrint")->isEnabled());
+    EXPECT_TRUE(Find<QWidget>("btSave")->isEnabled());
+
+    // Once the queue takes jobs again, the same report prints.
+    SetQueue("accept");
+    Click("btPrint");
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(JobCount(), jobs + 1);
+    const QString pdf = WaitForPdf();
+    ASSERT_FALSE(pdf.isEmpty());
+    const std::vector<QStringList> pages = PdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    ExpectPage(pages[0], Squeezed(ShownLines(*memo)), 1);
+}
+
+TEST_F(PrintQueue, AStoppedQueueKeepsTheJobAndPrintsItWhenStarted)
+{
+    SetDefault(true);
+    SetQueue("disable");
+    RunToScaled(2);
+    const QStringList shown = ShownLines(*Find<QPlainTextEdit>("mmOutPut"));
+    const int jobs = JobCount();
+
+    Click("btPrint");
+    EXPECT_TRUE(Boxes().empty()) << "a job waiting on a stopped printer is no error";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(JobCount(), jobs + 1);
+    EXPECT_EQ(PendingJobs().size(), 1) << "the job waits in the queue";
+    QTest::qWait(500);
+    EXPECT_EQ(PendingJobs().size(), 1) << "the job waits in the queue";
+    EXPECT_TRUE(NewPdfs().isEmpty()) << "a stopped queue printed";
+
+    SetQueue("enable");
+    const QString pdf = WaitForPdf();
+    ASSERT_FALSE(pdf.isEmpty());
+    const std::vector<QStringList> pages = PdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    ExpectPage(pages[0], Squeezed(shown), 1);
+    EXPECT_EQ(JobCount(), jobs + 1) << "one job, printed once";
+}
+
 TEST_F(PrintQueue, AMemoEmptiedByTheUserPrintsNothing)
 {
     SetDefault(true);
@@ -710,6 +811,223 @@ TEST_F(PrintQueue, AMemoEmptiedByTheUserPrintsNothing)
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(JobCount(), jobs) << "no job is started";
+}
+
+// ---------------------------------------------------------------------------
+// The print job itself: its page, and what the server answers to it.
+
+// A one-page PDF with `text` on it, on A4.
+QByteArray OnePagePdf(const QString& text)
+{
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    EXPECT_TRUE(buffer.open(QIODevice::WriteOnly));
+    QPdfWriter writer(&buffer);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    QPainter painter(&writer);
+    painter.setFont(MemoFont());
+    painter.drawText(QPoint(0, 2000), text);
+    painter.end();
+    return pdf;
+}
+
+// The attributes of job `id` that decide what is printed and how, as the
+// server holds them; an attribute the job lacks is left out.
+std::map<QString, QString> JobTicket(int id)
+{
+    static const char* const names[] = { "job-name", "media", "sides", "copies", "orientation-requested",
+        "number-up", "page-ranges", "print-color-mode", "print-quality", "printer-resolution", "job-sheets",
+        "fit-to-page", "print-scaling", "page-set", "outputorder", "job-priority" };
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = QStringLiteral("ipp://localhost/jobs/%1").arg(id).toUtf8();
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    std::map<QString, QString> ticket;
+    EXPECT_NE(response, nullptr) << cupsLastErrorString();
+    if (!response)
+        return ticket;
+    EXPECT_EQ(ippGetStatusCode(response), IPP_STATUS_OK) << cupsLastErrorString();
+    for (const char* name : names) {
+        if (ipp_attribute_t* attr = ippFindAttribute(response, name, IPP_TAG_ZERO)) {
+            char value[1024];
+            ippAttributeString(attr, value, sizeof value);
+            ticket[QString::fromLatin1(name)] = QString::fromUtf8(value);
+        }
+    }
+    ippDelete(response);
+    return ticket;
+}
+
+// The ids of the jobs the server has seen, finished or not.
+std::vector<int> JobIds()
+{
+    const TRun run
+        = Lp(QStringLiteral("lpstat"), { QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o") });
+    static const QRegularExpression id(
+        QStringLiteral("^\\S+-(\\d+)\\s"), QRegularExpression::MultilineOption);
+    std::vector<int> ids;
+    for (auto it = id.globalMatch(run.output); it.hasNext();)
+        ids.push_back(it.next().captured(1).toInt());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// Points this thread's CUPS client at another server for as long as it lives.
+class TCupsServerOverride {
+public:
+    explicit TCupsServerOverride(const QByteArray& server) { cupsSetServer(server.constData()); }
+    ~TCupsServerOverride() { cupsSetServer(nullptr); } // back to CUPS_SERVER
+    TCupsServerOverride(const TCupsServerOverride&) = delete;
+    TCupsServerOverride& operator=(const TCupsServerOverride&) = delete;
+};
+
+const QString Refused = QStringLiteral("Принтер \"%1\" не принял задание печати: ");
+
+// The message SubmitPdf gives for `printer`, or an empty string when it does not refuse.
+QString SubmitRefusal(const QString& printer)
+{
+    try {
+        SubmitPdf(printer, OnePagePdf(QStringLiteral("refused")), QPageLayout());
+    } catch (const TPrintError& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+TEST_F(PrintQueue, TheJobsPageIsTheDefaultPrintersPage)
+{
+    SetDefault(true);
+    TDefaultPrinterJob job;
+    EXPECT_EQ(job.PrinterName(), Queue);
+    const QPrinter native(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    QPagedPaintDevice& device = job.Device();
+    EXPECT_TRUE(device.pageLayout().isEquivalentTo(native.pageLayout()));
+    EXPECT_EQ(device.pageLayout().margins(), native.pageLayout().margins());
+    EXPECT_EQ(device.logicalDpiX(), native.logicalDpiX());
+    EXPECT_EQ(device.logicalDpiY(), native.logicalDpiY());
+    EXPECT_EQ(device.width(), native.width());
+    EXPECT_EQ(device.height(), native.height());
+    EXPECT_EQ(QFontMetrics(MemoFont(), &device).height(), QFontMetrics(MemoFont(), &native).height());
+}
+
+// The memo's print is the job Qt's own CUPS engine makes of the same lines on
+// a QPrinter of the default printer: the same ticket, and the same words in
+// the same places on the paper that comes out.
+TEST_F(PrintQueue, TheMemoPrintsAsQtsOwnJobOnTheDefaultPrinter)
+{
+    SetDefault(true);
+    QPlainTextEdit memo;
+    memo.setFont(MemoFont());
+    memo.resize(2000, 400); // no line wraps
+    QPrinter probe(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    const int perPage = probe.height() / QFontMetrics(memo.font(), &probe).height() - 3;
+    memo.setPlainText(Numbered(perPage + 2).join(u'\n'));
+    memo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
+    const QStringList lines = ShownLines(memo);
+    ASSERT_EQ(lines.size(), perPage + 2);
+
+    QPrinter qtJob(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    qtJob.setDocName(QString());
+    PrintOn(qtJob, memo.font(), lines);
+    const std::vector<int> qtIds = JobIds();
+    ASSERT_FALSE(qtIds.empty());
+    const int qtId = qtIds.back();
+    const QString qtPdf = WaitForPdf();
+    ASSERT_FALSE(qtPdf.isEmpty());
+    const std::vector<TPage> qtPages = PdfWords(qtPdf);
+    QFile::remove(qtPdf);
+    before = PdfsIn(outDir);
+
+    PrintMemo(memo);
+    const std::vector<int> ownIds = JobIds();
+    ASSERT_EQ(ownIds.size(), qtIds.size() + 1);
+    const int ownId = ownIds.back();
+    const QString ownPdf = WaitForPdf();
+    ASSERT_FALSE(ownPdf.isEmpty());
+    const std::vector<TPage> ownPages = PdfWords(ownPdf);
+
+    const std::map<QString, QString> qtTicket = JobTicket(qtId);
+    EXPECT_TRUE(qtTicket.count(QStringLiteral("media"))) << "the ticket was not read";
+    EXPECT_EQ(JobTicket(ownId), qtTicket);
+    ASSERT_EQ(ownPages.size(), 2u);
+    ASSERT_EQ(ownPages.size(), qtPages.size());
+    for (size_t p = 0; p < ownPages.size(); ++p) {
+        ASSERT_EQ(ownPages[p].size(), qtPages[p].size()) << "words on page " << p + 1;
+        for (size_t w = 0; w < ownPages[p].size(); ++w) {
+            const TWord& a = ownPages[p][w];
+            const TWord& b = qtPages[p][w];
+            EXPECT_EQ(a.text, b.text);
+            EXPECT_NEAR(a.xMin, b.xMin, 0.01) << a.text.toStdString();
+            EXPECT_NEAR(a.yMin, b.yMin, 0.01) << a.text.toStdString();
+            EXPECT_NEAR(a.xMax, b.xMax, 0.01) << a.text.toStdString();
+            EXPECT_NEAR(a.yMax, b.yMax, 0.01) << a.text.toStdString();
+        }
+    }
+}
+
+TEST_F(PrintQueue, AJobIsSubmittedOnlyWhenItsPagesAreDone)
+{
+    SetDefault(true);
+    const int jobs = JobCount();
+    TDefaultPrinterJob job;
+    EXPECT_THROW(job.Submit(), TPrintError) << "nothing painted";
+    QPainter painter(&job.Device());
+    painter.drawText(QPoint(0, 1000), QStringLiteral("half-way"));
+    EXPECT_THROW(job.Submit(), TPrintError) << "the painter is still open";
+    painter.end();
+    EXPECT_EQ(JobCount(), jobs);
+
+    // Pages that fail half-way are never submitted.
+    EXPECT_THROW(PrintOnDefaultPrinter([](QPainter& p, QPagedPaintDevice& device) {
+        p.drawText(QPoint(0, 1000), QStringLiteral("first page"));
+        device.newPage();
+        throw TPrintError("page two failed");
+    }),
+        TPrintError);
+    EXPECT_EQ(JobCount(), jobs);
+
+    const int id = job.Submit();
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(JobCount(), jobs + 1);
+    ASSERT_FALSE(WaitForPdf().isEmpty());
+}
+
+TEST_F(PrintQueue, AnInstanceOfTheQueuePrintsOnTheQueueAndTheJobIdIsTheServers)
+{
+    SetQueue("disable"); // the job stays listed as pending
+    const int id = SubmitPdf(Queue + QStringLiteral("/draft"), OnePagePdf(QStringLiteral("instance")),
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    const QStringList pending = PendingJobs();
+    ASSERT_EQ(pending.size(), 1);
+    EXPECT_TRUE(pending[0].startsWith(QStringLiteral("%1-%2 ").arg(Queue).arg(id)))
+        << pending[0].toStdString();
+    SetQueue("enable");
+    const QString pdf = WaitForPdf();
+    ASSERT_FALSE(pdf.isEmpty());
+    const std::vector<QStringList> pages = PdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    ExpectPage(pages[0], { QStringLiteral("instance") }, 1);
+}
+
+TEST_F(PrintQueue, SubmittingIsRefusedWithTheServersReason)
+{
+    const int jobs = JobCount();
+    const QString unknown = QStringLiteral("gearmesh-no-such-queue");
+    EXPECT_EQ(SubmitRefusal(unknown), Refused.arg(unknown) + LpRefusal(unknown));
+    SetQueue("reject");
+    EXPECT_EQ(SubmitRefusal(Queue), Refused.arg(Queue) + LpRefusal());
+    {
+        const QString server = Cups().dir + QStringLiteral("/no-server.sock");
+        const TCupsServerOverride gone(server.toLocal8Bit());
+        const QString text = SubmitRefusal(Queue);
+        EXPECT_TRUE(text.startsWith(
+            Refused.arg(Queue) + QStringLiteral("нет связи с сервером печати \"%1\" (").arg(server)))
+            << text.toStdString();
+    }
+    EXPECT_EQ(JobCount(), jobs) << "the server keeps a job";
+    EXPECT_TRUE(NewPdfs().isEmpty());
 }
 
 } // namespace
