@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CalculatedPair.h"
 #include "DesignChecks.h"
 #include "MeshCalc.h"
 #include "RecordingView.h"
@@ -15,43 +16,6 @@
 namespace {
 
 constexpr double Degrees = 180.0 / 3.14159265358979323846;
-
-struct TPair {
-    double aw, u, m;
-    std::optional<std::pair<int, int>> z; // tooth numbers set after "Расчет"
-    std::optional<double> ksi1; // typed before "Перерасчет"
-};
-
-// The record as gearmesh-report leaves it: "Расчет"; then the tooth numbers set
-// with the shift distributed again; then ksi1 typed, with the ksi2 the window
-// shows for it (ksiSum − ksi1 to 4 decimals), and "Перерасчет".
-TMeshCalc Calculated(const TPair& p)
-{
-    TMeshCalc c;
-    RecordingView view;
-    c.aw = p.aw;
-    c.u = p.u;
-    c.m = p.m;
-    EXPECT_TRUE(SelectToothNumbers(c, view));
-    CalcGeometry(c, view);
-    c.koef = 5.0;
-    if (p.z) {
-        c.z1 = p.z->first;
-        c.z2 = p.z->second;
-        EXPECT_TRUE(CalcKsi(c, view));
-    }
-    if (p.ksi1) {
-        c.ksi1 = *p.ksi1;
-        c.ksi2 = RoundTo(Ext(c.ksiSum) - Ext(c.ksi1), 4);
-    }
-    if (p.z || p.ksi1)
-        CalcGeometry(c, view);
-    EXPECT_TRUE(view.messages.empty());
-    return c;
-}
-
-const TPair Published { 56.4999, 2, 3, std::pair { 12, 24 }, 0.6 };
-const TPair Default { 195, 2, 8, std::nullopt, std::nullopt };
 
 TMeshCalc PublishedRecord() { return Calculated(Published); }
 
@@ -150,7 +114,6 @@ const TCheck& Clearance2(const TDesignChecks& r) { return r.clearance[1]; }
 const TCheck& Backlash(const TDesignChecks& r) { return r.backlash; }
 const TCheck& Span1(const TDesignChecks& r) { return r.span[0]; }
 
-const TPair Undercut10 { 30, 2, 2, std::nullopt, 0.0 }; // z 10/20, x 0/0
 const TPair WideCentre { 60, 2, 3, std::pair { 12, 24 }, 0.35 }; // ksiSum 2.6302
 TPair PublishedWith(double ksi1) { return { 56.4999, 2, 3, std::pair { 12, 24 }, ksi1 }; }
 
