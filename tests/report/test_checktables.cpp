@@ -179,8 +179,8 @@ TEST(CheckTables, CommaSeparator)
 {
     const TMeshCalc c = Calculated(Published);
     const QStringList lines = CheckTables(c, u',');
-    EXPECT_EQ(
-        lines[1 + 13 + 1 + 5], QStringLiteral(" Коэффициент смещения x                 0,6        0,36"));
+    EXPECT_EQ(lines[PublishedChecks.size() + 5],
+        QStringLiteral(" Коэффициент смещения x                 0,6        0,36"));
     EXPECT_TRUE(lines[4].contains(QStringLiteral("1,264 (0,421·m)   "))) << lines[4];
     EXPECT_TRUE(lines[4].contains(QStringLiteral("не менее 1,200 (0,4·m)"))) << lines[4];
     // Every number uses the separator given.
