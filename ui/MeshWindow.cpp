@@ -1,0 +1,181 @@
+#include "MeshWindow.h"
+
+#include <QBrush>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "CheckTables.h"
+#include "Format.h"
+#include "Main.h"
+
+namespace {
+
+constexpr int FontPoints = 8;
+constexpr int InitialWidth = 1100;
+constexpr int InitialHeight = 620;
+constexpr int DrawingMinWidth = 240;
+constexpr int DrawingStretch = 1;
+constexpr int TablesStretch = 2;
+constexpr int KoefPrecision = 5;
+constexpr int KoefDecimals = 2;
+
+// Light tints under black text, so that the word stays legible in every tint.
+const QColor OkColour(0xC8, 0xE6, 0xC9);
+const QColor WarningColour(0xFF, 0xE0, 0x82);
+const QColor ErrorColour(0xEF, 0x9A, 0x9A);
+
+// Columns of "Проверка зацепления".
+enum { ColQuantity, ColValue, ColLimit, ColStatus, CheckColumns };
+// Columns of "Параметры зубчатых колес".
+enum { ColParameter, ColGear1, ColGear2, GearColumns };
+
+template <class W> W* Named(W* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+// A read-only table whose columns fit their texts.
+QTableWidget* Table(const char* name, const QStringList& headings)
+{
+    auto* t = Named(new QTableWidget(0, static_cast<int>(headings.size())), name);
+    t->setHorizontalHeaderLabels(headings);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setWordWrap(false);
+    t->verticalHeader()->hide();
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    t->horizontalHeader()->setStretchLastSection(true);
+    return t;
+}
+
+QGroupBox* Group(const char* name, const QString& title, QWidget* content)
+{
+    auto* g = Named(new QGroupBox(title), name);
+    auto* layout = new QVBoxLayout(g);
+    layout->addWidget(content);
+    return g;
+}
+
+QTableWidgetItem* Item(const QString& text) { return new QTableWidgetItem(text); }
+
+} // namespace
+
+QColor StatusColour(TCheckStatus status)
+{
+    switch (status) {
+    case TCheckStatus::Ok:
+        return OkColour;
+    case TCheckStatus::Warning:
+        return WarningColour;
+    case TCheckStatus::Error:
+        break;
+    }
+    return ErrorColour;
+}
+
+TMeshWindow::TMeshWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("MeshWindow"));
+    setWindowTitle(QStringLiteral("Картина зацепления"));
+    setFont(SansFont(FontPoints));
+    resize(InitialWidth, InitialHeight);
+
+    tbChecks = Table("tbChecks",
+        { QStringLiteral("Величина"), QStringLiteral("Значение"), QStringLiteral("Предел"),
+            QStringLiteral("Оценка") });
+    tbGearData = Table(
+        "tbGearData", { QStringLiteral("Параметр"), QStringLiteral("Колесо 1"), QStringLiteral("Колесо 2") });
+    gbChecks = Group("gbChecks", CheckTableTitle, tbChecks);
+    gbGearData = Group("gbGearData", GearTableTitle, tbGearData);
+    lbKoef = Named(new QLabel, "lbKoef");
+
+    auto* tables = Named(new QWidget, "pnTables");
+    auto* column = new QVBoxLayout(tables);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(lbKoef);
+    column->addWidget(gbChecks, 3);
+    column->addWidget(gbGearData, 2);
+
+    drawing_ = Named(new QWidget, "pnDrawing");
+    drawing_->setMinimumWidth(DrawingMinWidth);
+    spMesh = Named(new QSplitter(Qt::Horizontal), "spMesh");
+    spMesh->addWidget(drawing_);
+    spMesh->addWidget(tables);
+    spMesh->setStretchFactor(0, DrawingStretch);
+    spMesh->setStretchFactor(1, TablesStretch);
+    spMesh->setChildrenCollapsible(false);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(spMesh);
+    Clear();
+}
+
+void TMeshWindow::SetDrawing(QWidget* drawing)
+{
+    QWidget* old = spMesh->replaceWidget(spMesh->indexOf(drawing_), drawing);
+    drawing_ = drawing;
+    delete old;
+}
+
+void TMeshWindow::UpdateFromRecord(const TMeshCalc& calc, double koef, QChar sep)
+{
+    // DesignChecks never throws, nor does formatting its finite results.
+    const TDesignChecks checks = DesignChecks(calc);
+    ShowChecks(checks, sep);
+    ShowGearData(calc, checks, sep);
+    lbKoef->setText(
+        QStringLiteral("Масштаб чертежа koef = ") + FormatFixed(koef, KoefPrecision, KoefDecimals, sep));
+}
+
+void TMeshWindow::Clear()
+{
+    tbChecks->setRowCount(0);
+    tbGearData->setRowCount(0);
+    lbKoef->clear();
+}
+
+void TMeshWindow::ShowChecks(const TDesignChecks& checks, QChar sep)
+{
+    const QList<TCheckRow> rows = CheckRows(checks, sep);
+    tbChecks->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        const TCheckRow& row = rows[r];
+        tbChecks->setItem(r, ColQuantity, Item(row.quantity));
+        tbChecks->setItem(r, ColValue, Item(row.value));
+        tbChecks->setItem(r, ColLimit, Item(row.limit));
+        QString word = StatusWord(row.status);
+        if (!row.reason.isEmpty())
+            word += QStringLiteral(": ") + row.reason;
+        QTableWidgetItem* status = Item(word);
+        status->setBackground(StatusColour(row.status));
+        status->setForeground(QBrush(Qt::black));
+        tbChecks->setItem(r, ColStatus, status);
+    }
+}
+
+void TMeshWindow::ShowGearData(const TMeshCalc& calc, const TDesignChecks& checks, QChar sep)
+{
+    const QList<TGearDataRow> rows = GearDataRows(calc, checks, sep);
+    tbGearData->clearSpans();
+    tbGearData->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        const TGearDataRow& row = rows[r];
+        tbGearData->setItem(r, ColParameter, Item(row.quantity));
+        tbGearData->setItem(r, ColGear1, Item(row.gear1));
+        if (row.common) {
+            // One value for the pair, across both gears' columns.
+            delete tbGearData->takeItem(r, ColGear2);
+            tbGearData->setSpan(r, ColGear1, 1, GearColumns - ColGear1);
+            tbGearData->item(r, ColGear1)->setTextAlignment(Qt::AlignCenter);
+        } else {
+            tbGearData->setItem(r, ColGear2, Item(row.gear2));
+        }
+    }
+}
