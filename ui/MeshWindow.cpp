@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -16,11 +17,15 @@
 namespace {
 
 constexpr int FontPoints = 8;
-constexpr int InitialWidth = 1100;
-constexpr int InitialHeight = 620;
-constexpr int DrawingMinWidth = 240;
+// At first the tables get the width their columns need, the drawing the rest.
+constexpr int InitialWidth = 1280;
+constexpr int InitialHeight = 700;
+constexpr int DrawingInitialWidth = 400;
+constexpr int TablesInitialWidth = InitialWidth - DrawingInitialWidth;
+constexpr int DrawingMinWidth = 200;
+// Room gained or lost by resizing the window goes to the drawing first.
 constexpr int DrawingStretch = 1;
-constexpr int TablesStretch = 2;
+constexpr int TablesStretch = 0;
 constexpr int KoefPrecision = 5;
 constexpr int KoefDecimals = 2;
 
@@ -41,7 +46,7 @@ template <class W> W* Named(W* w, const char* name)
 }
 
 // A read-only table whose columns fit their texts.
-QTableWidget* Table(const char* name, const QStringList& headings)
+QTableWidget* Table(const char* name, const QStringList& headings, bool stretchLast)
 {
     auto* t = Named(new QTableWidget(0, static_cast<int>(headings.size())), name);
     t->setHorizontalHeaderLabels(headings);
@@ -49,16 +54,29 @@ QTableWidget* Table(const char* name, const QStringList& headings)
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setWordWrap(false);
     t->verticalHeader()->hide();
+    t->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    t->horizontalHeader()->setStretchLastSection(true);
+    t->horizontalHeader()->setStretchLastSection(stretchLast);
     return t;
+}
+
+// A table grows no taller than its rows; below that it scrolls.
+void FitHeight(QTableWidget* t)
+{
+    t->resizeRowsToContents();
+    int height
+        = t->horizontalHeader()->sizeHint().height() + t->verticalHeader()->length() + 2 * t->frameWidth();
+    if (t->horizontalScrollBar()->isVisible())
+        height += t->horizontalScrollBar()->sizeHint().height();
+    t->setMaximumHeight(height);
 }
 
 QGroupBox* Group(const char* name, const QString& title, QWidget* content)
 {
     auto* g = Named(new QGroupBox(title), name);
     auto* layout = new QVBoxLayout(g);
-    layout->addWidget(content);
+    layout->addWidget(content, 1);
+    layout->addStretch(0); // below a table at its full length
     return g;
 }
 
@@ -89,19 +107,25 @@ TMeshWindow::TMeshWindow(QWidget* parent)
 
     tbChecks = Table("tbChecks",
         { QStringLiteral("Величина"), QStringLiteral("Значение"), QStringLiteral("Предел"),
-            QStringLiteral("Оценка") });
-    tbGearData = Table(
-        "tbGearData", { QStringLiteral("Параметр"), QStringLiteral("Колесо 1"), QStringLiteral("Колесо 2") });
+            QStringLiteral("Оценка") },
+        true);
+    tbGearData = Table("tbGearData",
+        { QStringLiteral("Параметр"), QStringLiteral("Колесо 1"), QStringLiteral("Колесо 2") }, false);
     gbChecks = Group("gbChecks", CheckTableTitle, tbChecks);
     gbGearData = Group("gbGearData", GearTableTitle, tbGearData);
+    // The two gears' columns share the width.
+    tbGearData->horizontalHeader()->setSectionResizeMode(ColGear1, QHeaderView::Stretch);
+    tbGearData->horizontalHeader()->setSectionResizeMode(ColGear2, QHeaderView::Stretch);
     lbKoef = Named(new QLabel, "lbKoef");
 
     auto* tables = Named(new QWidget, "pnTables");
     auto* column = new QVBoxLayout(tables);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(lbKoef);
-    column->addWidget(gbChecks, 3);
-    column->addWidget(gbGearData, 2);
+    // The tables share the height up to their full length; the rest stays below them.
+    column->addWidget(gbChecks, 1);
+    column->addWidget(gbGearData, 1);
+    column->addStretch(0);
 
     drawing_ = Named(new QWidget, "pnDrawing");
     drawing_->setMinimumWidth(DrawingMinWidth);
@@ -111,6 +135,7 @@ TMeshWindow::TMeshWindow(QWidget* parent)
     spMesh->setStretchFactor(0, DrawingStretch);
     spMesh->setStretchFactor(1, TablesStretch);
     spMesh->setChildrenCollapsible(false);
+    spMesh->setSizes({ DrawingInitialWidth, TablesInitialWidth });
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(spMesh);
@@ -138,6 +163,8 @@ void TMeshWindow::Clear()
 {
     tbChecks->setRowCount(0);
     tbGearData->setRowCount(0);
+    FitHeight(tbChecks);
+    FitHeight(tbGearData);
     lbKoef->clear();
 }
 
@@ -158,6 +185,8 @@ void TMeshWindow::ShowChecks(const TDesignChecks& checks, QChar sep)
         status->setForeground(QBrush(Qt::black));
         tbChecks->setItem(r, ColStatus, status);
     }
+    tbChecks->setCurrentItem(nullptr);
+    FitHeight(tbChecks);
 }
 
 void TMeshWindow::ShowGearData(const TMeshCalc& calc, const TDesignChecks& checks, QChar sep)
@@ -178,4 +207,6 @@ void TMeshWindow::ShowGearData(const TMeshCalc& calc, const TDesignChecks& check
             tbGearData->setItem(r, ColGear2, Item(row.gear2));
         }
     }
+    tbGearData->setCurrentItem(nullptr);
+    FitHeight(tbGearData);
 }

@@ -72,16 +72,19 @@ TEST_F(MeshWindowTest, ResizableWindowWithALayoutAndNamedControls)
     EXPECT_FALSE(window->isModal());
     EXPECT_NE(window->layout(), nullptr);
     EXPECT_EQ(window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    const QWidget* checks = Find<QGroupBox>("gbChecks");
+    const QWidget* drawing = Find<QWidget>("pnDrawing");
+    const QSize before = checks->size();
+    const int drawingBefore = drawing->width();
+    window->resize(window->width() + 320, window->height() + 200);
+    QApplication::processEvents();
+    // The drawing takes the width gained, the tables the height.
+    EXPECT_EQ(drawing->width() - drawingBefore, 320);
+    EXPECT_EQ(checks->width(), before.width());
+    EXPECT_GT(checks->height(), before.height());
     window->resize(700, 400);
     QApplication::processEvents();
     EXPECT_EQ(window->size(), QSize(700, 400));
-    const QWidget* checks = Find<QGroupBox>("gbChecks");
-    const QSize small = checks->size();
-    window->resize(1400, 900);
-    QApplication::processEvents();
-    // The tables follow the window's size.
-    EXPECT_GT(checks->width(), small.width());
-    EXPECT_GT(checks->height(), small.height());
 
     EXPECT_EQ(Find<QGroupBox>("gbChecks")->title(), QStringLiteral("Проверка зацепления"));
     EXPECT_EQ(Find<QGroupBox>("gbGearData")->title(), QStringLiteral("Параметры зубчатых колес"));
