@@ -243,7 +243,8 @@ TEST(DesignChecks, LimitsAreInclusiveWhereStated)
         SCOPED_TRACE(t.name);
         TMeshCalc c = PublishedRecord();
         t.edit(c);
-        const TCheck& check = t.check(DesignChecks(c));
+        const TDesignChecks r = DesignChecks(c);
+        const TCheck& check = t.check(r);
         EXPECT_TRUE(check.Evaluated()) << check.reason;
         EXPECT_EQ(check.status, t.expected);
     }
