@@ -21,10 +21,10 @@ TMeshCalc PublishedRecord() { return Calculated(Published); }
 
 } // namespace
 
-// The published profile-shifted pair. The expected values of the checks come from
-// an independent evaluation of the same formulas in mpmath at 40 digits, starting
-// from aw, m, z1, z2 and x1 = 0.6 alone (ksiSum rounded to 4 decimals as the
-// calculation does), and agree with the engine to 1e-12.
+// The published profile-shifted pair. The expected values of the checks are the
+// output of checks_reference.py: the same formulas in mpmath at 40 digits,
+// starting from aw, m, z1, z2 and x1 = 0.6 alone (ksiSum rounded to 4 decimals as
+// the calculation does); they agree with the engine to 1e-12.
 TEST(DesignChecks, PublishedPairIsGoodInEveryCheck)
 {
     const TMeshCalc c = PublishedRecord();
