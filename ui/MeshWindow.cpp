@@ -151,16 +151,25 @@ void TMeshWindow::SetDrawing(QWidget* drawing)
 
 void TMeshWindow::UpdateFromRecord(const TMeshCalc& calc, double koef, QChar sep)
 {
+    record_ = calc;
     // DesignChecks never throws, nor does formatting its finite results.
     const TDesignChecks checks = DesignChecks(calc);
     ShowChecks(checks, sep);
     ShowGearData(calc, checks, sep);
+    SetKoef(koef, sep);
+}
+
+void TMeshWindow::SetKoef(double koef, QChar sep)
+{
+    koef_ = koef;
     lbKoef->setText(
         QStringLiteral("Масштаб чертежа koef = ") + FormatFixed(koef, KoefPrecision, KoefDecimals, sep));
 }
 
 void TMeshWindow::Clear()
 {
+    record_ = TMeshCalc {};
+    koef_ = 0.0;
     tbChecks->setRowCount(0);
     tbGearData->setRowCount(0);
     FitHeight(tbChecks);

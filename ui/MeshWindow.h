@@ -25,9 +25,16 @@ public:
 
     // Shows the checks and the data of the pair in `calc` (after a successful
     // CalcGeometry) and the drawing scale `koef`, numbers with the separator `sep`.
+    // The window keeps its own copy of the record.
     void UpdateFromRecord(const TMeshCalc& calc, double koef, QChar sep = u'.');
+    // Shows a new drawing scale; the tables keep the pair of the last update.
+    void SetKoef(double koef, QChar sep = u'.');
     // Empties both tables and the scale.
     void Clear();
+
+    // The record of the last update (all zero before the first one and after Clear).
+    const TMeshCalc& Record() const { return record_; }
+    double Koef() const { return koef_; }
 
     // Puts `drawing` in the place of the drawing, left of the tables; the window
     // takes it over and deletes the widget that was there.
@@ -47,4 +54,6 @@ private:
     void ShowGearData(const TMeshCalc& calc, const TDesignChecks& checks, QChar sep);
 
     QWidget* drawing_ = nullptr; // the placeholder "pnDrawing" until SetDrawing
+    TMeshCalc record_;
+    double koef_ = 0.0;
 };

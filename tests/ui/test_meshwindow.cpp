@@ -186,7 +186,16 @@ TEST_F(MeshWindowTest, FollowsEachRecordAndKoefAndClears)
     EXPECT_EQ(GearData()[1], Row({ "Число зубьев z", "12", "24" }));
     EXPECT_EQ(Find<QLabel>("lbKoef")->text(), QStringLiteral("Масштаб чертежа koef = 5.10"));
 
+    // A koef step changes the scale only; the tables keep the last calculated pair.
+    const QList<QStringList> checks = Checks();
+    window->SetKoef(5.2, u',');
+    EXPECT_EQ(Find<QLabel>("lbKoef")->text(), QStringLiteral("Масштаб чертежа koef = 5,20"));
+    EXPECT_EQ(window->Koef(), 5.2);
+    EXPECT_EQ(Checks(), checks);
+    EXPECT_EQ(window->Record().z1, 12);
+
     window->Clear();
+    EXPECT_EQ(window->Record().z1, 0);
     EXPECT_EQ(Find<QTableWidget>("tbChecks")->rowCount(), 0);
     EXPECT_EQ(Find<QTableWidget>("tbGearData")->rowCount(), 0);
     EXPECT_EQ(Find<QLabel>("lbKoef")->text(), QString());
