@@ -127,6 +127,17 @@ QString Title(const QString& title) { return Rule + title + Rule; }
 
 } // namespace
 
+QStringList CheckTableHeadings()
+{
+    return { QStringLiteral("Величина"), QStringLiteral("Значение"), QStringLiteral("Предел"),
+        QStringLiteral("Оценка") };
+}
+
+QStringList GearTableHeadings()
+{
+    return { QStringLiteral("Параметр"), QStringLiteral("Колесо 1"), QStringLiteral("Колесо 2") };
+}
+
 QString StatusWord(TCheckStatus status)
 {
     switch (status) {
@@ -183,8 +194,7 @@ QList<TGearDataRow> GearDataRows(const TMeshCalc& c, const TDesignChecks& r, QCh
 
 QStringList CheckTableLines(const QList<TCheckRow>& rows)
 {
-    QList<QStringList> cells { { QStringLiteral("Величина"), QStringLiteral("Значение"),
-        QStringLiteral("Предел"), QStringLiteral("Оценка") } };
+    QList<QStringList> cells { CheckTableHeadings() };
     for (const TCheckRow& row : rows) {
         QString status = StatusWord(row.status);
         if (!row.reason.isEmpty())
@@ -196,8 +206,7 @@ QStringList CheckTableLines(const QList<TCheckRow>& rows)
 
 QStringList GearTableLines(const QList<TGearDataRow>& rows)
 {
-    QList<QStringList> cells { { QStringLiteral("Параметр"), QStringLiteral("Колесо 1"),
-        QStringLiteral("Колесо 2") } };
+    QList<QStringList> cells { GearTableHeadings() };
     for (const TGearDataRow& row : rows)
         cells.append(row.common ? QStringList { row.quantity, row.gear1 }
                                 : QStringList { row.quantity, row.gear1, row.gear2 });

@@ -34,6 +34,10 @@ inline const QString CheckTableTitle = QStringLiteral("Проверка заце
 inline const QString GearTableTitle = QStringLiteral("Параметры зубчатых колес");
 inline const QString NoValue = QStringLiteral("—");
 
+// The column headings of the two tables.
+QStringList CheckTableHeadings();
+QStringList GearTableHeadings();
+
 // "норма", "предупреждение", "ошибка".
 QString StatusWord(TCheckStatus status);
 

@@ -105,12 +105,8 @@ TMeshWindow::TMeshWindow(QWidget* parent)
     setFont(SansFont(FontPoints));
     resize(InitialWidth, InitialHeight);
 
-    tbChecks = Table("tbChecks",
-        { QStringLiteral("Величина"), QStringLiteral("Значение"), QStringLiteral("Предел"),
-            QStringLiteral("Оценка") },
-        true);
-    tbGearData = Table("tbGearData",
-        { QStringLiteral("Параметр"), QStringLiteral("Колесо 1"), QStringLiteral("Колесо 2") }, false);
+    tbChecks = Table("tbChecks", CheckTableHeadings(), true);
+    tbGearData = Table("tbGearData", GearTableHeadings(), false);
     gbChecks = Group("gbChecks", CheckTableTitle, tbChecks);
     gbGearData = Group("gbGearData", GearTableTitle, tbGearData);
     // The two gears' columns share the width.
