@@ -1,0 +1,258 @@
+#include "DesignChecks.h"
+
+#include <cmath>
+
+namespace {
+
+// The record's fields of one gear, with their names for the reasons.
+struct TGear {
+    int index; // 1 or 2
+    std::int32_t z;
+    double x, rd, ro, rg, rv, sg;
+};
+
+TGear Gear(const TMeshCalc& c, int index)
+{
+    if (index == 1)
+        return { 1, c.z1, c.ksi1, c.rd1, c.ro1, c.rg1, c.rv1, c.sg1 };
+    return { 2, c.z2, c.ksi2, c.rd2, c.ro2, c.rg2, c.rv2, c.sg2 };
+}
+
+std::string Name(const char* field, const TGear& g) { return field + std::to_string(g.index); }
+
+// Collects the first reason that makes a check meaningless.
+class TInputs {
+public:
+    TInputs& Finite(const std::string& name, double v)
+    {
+        if (reason_.empty() && !std::isfinite(v))
+            reason_ = "значение " + name + " не является конечным числом";
+        return *this;
+    }
+    TInputs& Teeth(const TGear& g)
+    {
+        if (reason_.empty() && g.z <= 0)
+            reason_ = "число зубьев " + Name("z", g) + " не больше нуля";
+        return *this;
+    }
+    TInputs& Module(double m)
+    {
+        Finite("m", m);
+        if (reason_.empty() && m <= 0.0)
+            reason_ = "модуль m не больше нуля";
+        return *this;
+    }
+    // A positive base circle with the tip circle on or outside it.
+    TInputs& TipOutsideBase(const TGear& g)
+    {
+        Finite(Name("ro", g), g.ro).Finite(Name("rg", g), g.rg);
+        if (reason_.empty() && g.ro <= 0.0)
+            reason_ = "радиус основной окружности " + Name("ro", g) + " не больше нуля";
+        if (reason_.empty() && g.rg < g.ro)
+            reason_
+                = "радиус вершин " + Name("rg", g) + " меньше радиуса основной окружности " + Name("ro", g);
+        return *this;
+    }
+    const std::string& Reason() const { return reason_; }
+
+private:
+    std::string reason_;
+};
+
+// Runs `compute` on a fresh result unless the inputs gave a reason. An
+// arithmetic fault, or a reason set by `compute`, leaves only the reason.
+template <class T, class Compute> T Evaluate(const TInputs& in, Compute compute)
+{
+    T r;
+    if (!in.Reason().empty()) {
+        r.reason = in.Reason();
+        return r;
+    }
+    try {
+        compute(r);
+    } catch (const TFloatFault& fault) {
+        r.reason = std::string("арифметическая ошибка: ") + fault.what();
+    }
+    if (!r.reason.empty()) {
+        T failed;
+        failed.reason = r.reason;
+        return failed;
+    }
+    return r;
+}
+
+Ext SinAlf() { return Sin(Ext(Alf)); }
+Ext CosAlf() { return Cos(Ext(Alf)); }
+Ext Square(Ext v) { return v * v; }
+
+// Distance along the line of action from the tangent point on the base circle
+// to the start of the involute that the rack's straight flank generates.
+Ext RhoF(const TGear& g, Ext m)
+{
+    const Ext s = SinAlf();
+    return Ext(g.rd) * s - (RackFlankHeight() - Ext(g.x)) * m / s;
+}
+
+// The diameter of the point at distance rho from the tangent point on the base circle.
+Ext DiameterAt(const TGear& g, Ext rho) { return Ext(2) * Sqrt(Square(Ext(g.ro)) + Square(rho)); }
+
+TUndercutCheck Undercut(const TGear& g)
+{
+    TInputs in;
+    in.Teeth(g).Finite(Name("ksi", g), g.x);
+    return Evaluate<TUndercutCheck>(in, [&g](TUndercutCheck& r) {
+        const Ext xMin = RackFlankHeight() - Ext(g.z) * Square(SinAlf()) / Ext(2);
+        r.x = g.x;
+        r.xMin = StoreD(xMin);
+        r.status = Ext(g.x).v >= xMin.v ? TCheckStatus::Ok : TCheckStatus::Error;
+    });
+}
+
+TTipThicknessCheck TipThickness(const TGear& g, double m)
+{
+    TInputs in;
+    in.Module(m).Finite(Name("sg", g), g.sg).TipOutsideBase(g);
+    return Evaluate<TTipThicknessCheck>(in, [&g, m](TTipThicknessCheck& r) {
+        const Ext okFrom = Ext(TipThicknessOk) * Ext(m);
+        const Ext errorBelow = Ext(TipThicknessMin) * Ext(m);
+        r.sa = g.sg;
+        r.saM = StoreD(Ext(g.sg) / Ext(m));
+        r.okFrom = StoreD(okFrom);
+        r.errorBelow = StoreD(errorBelow);
+        const long double sa = g.sg;
+        r.status = sa >= okFrom.v ? TCheckStatus::Ok
+            : sa >= errorBelow.v  ? TCheckStatus::Warning
+                                  : TCheckStatus::Error;
+    });
+}
+
+TContactRatioCheck ContactRatio(const TMeshCalc& c)
+{
+    TInputs in;
+    in.Finite("eps", c.eps).TipOutsideBase(Gear(c, 1)).TipOutsideBase(Gear(c, 2));
+    return Evaluate<TContactRatioCheck>(in, [&c](TContactRatioCheck& r) {
+        r.eps = c.eps;
+        const long double eps = c.eps;
+        r.status = eps >= Ext(ContactRatioOk).v ? TCheckStatus::Ok
+            : eps >= Ext(ContactRatioMin).v     ? TCheckStatus::Warning
+                                                : TCheckStatus::Error;
+    });
+}
+
+TInterferenceCheck Interference(const TMeshCalc& c, const TGear& g, const TGear& mate)
+{
+    TInputs in;
+    in.Teeth(g).Module(c.m).Finite("aw", c.aw).Finite("Alfsb", c.Alfsb).Finite(Name("ksi", g), g.x);
+    in.Finite(Name("rd", g), g.rd).Finite(Name("ro", g), g.ro).TipOutsideBase(mate);
+    return Evaluate<TInterferenceCheck>(in, [&](TInterferenceCheck& r) {
+        const Ext mateTip = Sqrt(Square(Ext(mate.rg)) - Square(Ext(mate.ro)));
+        const Ext rhoN = Ext(c.aw) * Sin(Ext(c.Alfsb)) - mateTip;
+        const Ext rhoF = RhoF(g, Ext(c.m));
+        r.rhoN = StoreD(rhoN);
+        r.rhoF = StoreD(rhoF);
+        r.dNf = StoreD(DiameterAt(g, rhoN));
+        r.dFf = StoreD(DiameterAt(g, rhoF));
+        r.status = rhoN.v >= rhoF.v && rhoN.v > 0.0L ? TCheckStatus::Ok : TCheckStatus::Error;
+    });
+}
+
+// The tip of `g` against the root of `mate`.
+TClearanceCheck Clearance(const TMeshCalc& c, const TGear& g, const TGear& mate)
+{
+    TInputs in;
+    in.Module(c.m).Finite("aw", c.aw).Finite(Name("rg", g), g.rg).Finite(Name("rv", mate), mate.rv);
+    return Evaluate<TClearanceCheck>(in, [&](TClearanceCheck& r) {
+        const Ext m(c.m);
+        const Ext cl = Ext(c.aw) - Ext(g.rg) - Ext(mate.rv);
+        const Ext okFrom = Ext(ClearanceOk) * m;
+        r.c = StoreD(cl);
+        r.okFrom = StoreD(okFrom);
+        r.status = cl.v >= (okFrom - Ext(ClearanceSlack) * m).v ? TCheckStatus::Ok
+            : cl.v > 0.0L                                       ? TCheckStatus::Warning
+                                                                : TCheckStatus::Error;
+    });
+}
+
+TBacklashCheck Backlash(const TMeshCalc& c)
+{
+    TInputs in;
+    in.Teeth(Gear(c, 1)).Module(c.m).Finite("rn1", c.rn1).Finite("sn1", c.sn1).Finite("sn2", c.sn2);
+    in.Finite("Alfsb", c.Alfsb);
+    return Evaluate<TBacklashCheck>(in, [&c](TBacklashCheck& r) {
+        const Ext pitch = Ext(2) * Ext(Pi) * Ext(c.rn1) / Ext(c.z1);
+        const Ext jt = pitch - Ext(c.sn1) - Ext(c.sn2);
+        const Ext tolerance = Ext(BacklashTolerance) * Ext(c.m);
+        r.jt = StoreD(jt);
+        r.jn = StoreD(jt * Cos(Ext(c.Alfsb)));
+        r.tolerance = StoreD(tolerance);
+        r.status = std::fabs(jt.v) <= tolerance.v ? TCheckStatus::Ok
+            : jt.v > 0.0L                         ? TCheckStatus::Warning
+                                                  : TCheckStatus::Error;
+    });
+}
+
+TSpanCheck Span(const TMeshCalc& c, const TGear& g)
+{
+    TInputs in;
+    in.Teeth(g).Module(c.m).Finite(Name("ksi", g), g.x).Finite(Name("rd", g), g.rd).TipOutsideBase(g);
+    return Evaluate<TSpanCheck>(in, [&](TSpanCheck& r) {
+        const Ext m(c.m), z(g.z), x(g.x);
+        const Ext twoX = Ext(2) * x;
+        const Ext shifted = z + twoX;
+        // The circle of diameter (z + 2x)·m must lie outside the base circle.
+        if (shifted.v <= 0.0L || (z * CosAlf() / shifted).v > 1.0L) {
+            r.reason = "при " + Name("z", g) + " + 2·" + Name("ksi", g) + " ≤ " + Name("z", g)
+                + "·cos α общую нормаль измерить нельзя";
+            return;
+        }
+        const Ext invA = Inv(Ext(Alf));
+        const Ext cosX = z * CosAlf() / shifted;
+        const Ext span = z / Ext(Pi) * (Tan(ArcCos(cosX)) - twoX * Tan(Ext(Alf)) / z - invA);
+        const std::int64_t k = Round(span + Ext(0.5));
+        if (k > std::numeric_limits<std::int32_t>::max()) {
+            r.reason = "число зубьев в охвате вне диапазона";
+            return;
+        }
+        r.k = static_cast<std::int32_t>(k < 1 ? 1 : k);
+        const Ext around = Ext(Pi) * (Ext(r.k) - Ext(0.5)) + z * invA;
+        const Ext W = m * CosAlf() * around + twoX * m * SinAlf();
+        const Ext dW = Sqrt(Square(Ext(2) * Ext(g.ro)) + Square(W));
+        const Ext dFf = DiameterAt(g, RhoF(g, m));
+        const Ext da = Ext(2) * Ext(g.rg);
+        r.W = StoreD(W);
+        r.dW = StoreD(dW);
+        r.dFf = StoreD(dFf);
+        r.da = StoreD(da);
+        r.status = dW.v >= dFf.v && dW.v <= da.v ? TCheckStatus::Ok : TCheckStatus::Warning;
+    });
+}
+
+bool Ok(const TCheck& check) { return check.Evaluated() && check.status == TCheckStatus::Ok; }
+
+} // namespace
+
+Ext RackFlankHeight() { return Ext(1.25) - Ext(0.38L) * (Ext(1) - SinAlf()); }
+
+TDesignChecks DesignChecks(const TMeshCalc& c)
+{
+    const TGear g1 = Gear(c, 1), g2 = Gear(c, 2);
+    TDesignChecks r;
+    r.undercut = { Undercut(g1), Undercut(g2) };
+    r.tipThickness = { TipThickness(g1, c.m), TipThickness(g2, c.m) };
+    r.contactRatio = ContactRatio(c);
+    r.interference = { Interference(c, g1, g2), Interference(c, g2, g1) };
+    r.clearance = { Clearance(c, g1, g2), Clearance(c, g2, g1) };
+    r.backlash = Backlash(c);
+    r.span = { Span(c, g1), Span(c, g2) };
+    return r;
+}
+
+bool AllOk(const TDesignChecks& r)
+{
+    for (int i = 0; i < 2; ++i) {
+        if (!Ok(r.undercut[i]) || !Ok(r.tipThickness[i]) || !Ok(r.interference[i]) || !Ok(r.clearance[i])
+            || !Ok(r.span[i]))
+            return false;
+    }
+    return Ok(r.contactRatio) && Ok(r.backlash);
+}

@@ -1,0 +1,111 @@
+#pragma once
+// Design checks of a calculated pair: undercut, tip thickness, contact ratio,
+// interference, tip-root clearance, backlash and span measurement.
+//
+// The tool is the standard basic rack the record's radii assume: profile angle
+// 20°, addendum 1·m, root clearance 0.25·m, tip radius 0.38·m. Every check is
+// computed in extended precision from the stored fields; its results are doubles.
+// A check whose inputs make it meaningless (a tooth number ≤ 0, a module ≤ 0, a
+// value that is not a finite number, a tip circle inside its base circle) is an
+// error with the reason; DesignChecks never throws.
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "MeshCalc.h"
+
+enum class TCheckStatus { Ok, Warning, Error };
+
+inline constexpr double NotComputed = std::numeric_limits<double>::quiet_NaN();
+
+// What every check has: its status and, when it could not be evaluated, why.
+// Invariant: a non-empty reason goes with status Error and NaN values.
+struct TCheck {
+    TCheckStatus status = TCheckStatus::Error;
+    std::string reason; // UTF-8
+    bool Evaluated() const { return reason.empty(); }
+};
+
+// x ≥ x_min: the rack's straight flank does not cut into the involute.
+struct TUndercutCheck : TCheck {
+    double x = NotComputed;
+    double xMin = NotComputed;
+};
+
+// s_a ≥ 0.4·m ok, ≥ 0.25·m warning, below that a pointed tip.
+struct TTipThicknessCheck : TCheck {
+    double sa = NotComputed;
+    double saM = NotComputed; // s_a / m
+    double okFrom = NotComputed; // 0.4·m
+    double errorBelow = NotComputed; // 0.25·m
+};
+
+// εα ≥ 1.2 ok, ≥ 1.0 warning.
+struct TContactRatioCheck : TCheck {
+    double eps = NotComputed;
+};
+
+// The active profile starts on the generated involute: ρ_N ≥ ρ_F and ρ_N > 0,
+// ρ measured along the line of action from the base circle's tangent point.
+struct TInterferenceCheck : TCheck {
+    double rhoN = NotComputed;
+    double rhoF = NotComputed;
+    double dNf = NotComputed; // diameter where the mating tip starts contact
+    double dFf = NotComputed; // diameter where the generated involute starts
+};
+
+// c = aw − rg − rv(mate) ≥ 0.25·m ok, > 0 warning.
+struct TClearanceCheck : TCheck {
+    double c = NotComputed;
+    double okFrom = NotComputed; // 0.25·m
+};
+
+// j_t on the working pitch circle: |j_t| ≤ 10⁻³·m ok, play a warning, overlap an error.
+struct TBacklashCheck : TCheck {
+    double jt = NotComputed;
+    double jn = NotComputed; // j_t·cos αw
+    double tolerance = NotComputed; // 10⁻³·m
+};
+
+// Span measurement over k teeth; its contact diameter d_W lies within [d_Ff, da].
+struct TSpanCheck : TCheck {
+    std::int32_t k = 0;
+    double W = NotComputed;
+    double dW = NotComputed;
+    double dFf = NotComputed;
+    double da = NotComputed;
+};
+
+// Index 0 is gear 1 (the pinion), index 1 gear 2. For the clearance, index 0 is
+// the tip of gear 1 against the root of gear 2.
+struct TDesignChecks {
+    std::array<TUndercutCheck, 2> undercut;
+    std::array<TTipThicknessCheck, 2> tipThickness;
+    TContactRatioCheck contactRatio;
+    std::array<TInterferenceCheck, 2> interference;
+    std::array<TClearanceCheck, 2> clearance;
+    TBacklashCheck backlash;
+    std::array<TSpanCheck, 2> span;
+};
+
+// Limits, in units of the module where they are lengths. A stored value is
+// compared with its limit in extended precision, so a value typed as the limit
+// itself (an eps of 1.2) meets it.
+inline constexpr double TipThicknessOk = 0.4;
+inline constexpr double TipThicknessMin = 0.25;
+inline constexpr double ContactRatioOk = 1.2;
+inline constexpr double ContactRatioMin = 1.0;
+inline constexpr double ClearanceOk = 0.25;
+inline constexpr double ClearanceSlack = 1e-9;
+inline constexpr double BacklashTolerance = 1e-3;
+
+// Straight flank height of the basic rack over the module, 1.25 − 0.38·(1 − sin α) ≈ 1.
+Ext RackFlankHeight();
+
+// The checks of the pair the record holds after a successful CalcGeometry.
+TDesignChecks DesignChecks(const TMeshCalc& calc);
+
+// True when every check is evaluated and ok.
+bool AllOk(const TDesignChecks& checks);

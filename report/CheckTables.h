@@ -1,0 +1,56 @@
+#pragma once
+// The two tables of a calculated pair: "Проверка зацепления" (the design checks)
+// and "Параметры зубчатых колес" (the data table of a drawing). Rows for the
+// window, text lines for gearmesh-report. Every text is Windows-1251-safe, so the
+// lines may go into the report.
+
+#include <QChar>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "DesignChecks.h"
+#include "MeshCalc.h"
+
+// One row of "Проверка зацепления".
+struct TCheckRow {
+    QString quantity; // the quantity in words, with its gear
+    QString value; // "—" when the check could not be evaluated
+    QString limit; // "—" when the check could not be evaluated
+    TCheckStatus status = TCheckStatus::Error;
+    QString reason; // why the check could not be evaluated; empty otherwise
+};
+
+// One row of "Параметры зубчатых колес": a quantity with its value for each
+// gear, or one value for the pair (then `common` is set and gear2 is empty).
+struct TGearDataRow {
+    QString quantity;
+    QString gear1;
+    QString gear2;
+    bool common = false;
+};
+
+inline const QString CheckTableTitle = QStringLiteral("Проверка зацепления");
+inline const QString GearTableTitle = QStringLiteral("Параметры зубчатых колес");
+inline const QString NoValue = QStringLiteral("—");
+
+// The column headings of the two tables.
+QStringList CheckTableHeadings();
+QStringList GearTableHeadings();
+
+// "норма", "предупреждение", "ошибка".
+QString StatusWord(TCheckStatus status);
+
+// Twelve rows: undercut 1, 2; tip thickness 1, 2; contact ratio; interference 1, 2;
+// clearance 1, 2; backlash; span 1, 2.
+QList<TCheckRow> CheckRows(const TDesignChecks& checks, QChar sep = u'.');
+
+// m, z, profile angle, x, d, da, df, db, k, W for each gear, then aw.
+QList<TGearDataRow> GearDataRows(const TMeshCalc& calc, const TDesignChecks& checks, QChar sep = u'.');
+
+// The two tables as text: a title line, a column heading and the rows of each,
+// columns aligned for a fixed-width font.
+QStringList CheckTableLines(const QList<TCheckRow>& rows);
+QStringList GearTableLines(const QList<TGearDataRow>& rows);
+// Both tables of the record, as `gearmesh-report --checks` appends them.
+QStringList CheckTables(const TMeshCalc& calc, QChar sep = u'.');

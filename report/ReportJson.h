@@ -1,0 +1,26 @@
+#pragma once
+// The JSON object of one run of gearmesh-report: the record, the report's lines,
+// the messages shown and the design checks.
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+#include "DesignChecks.h"
+#include "MeshCalc.h"
+
+// Every field of the record by its name. A finite double is written so that it
+// reads back to the same value (−0 reads back as 0); NaN and the infinities,
+// which JSON has no number for, as the strings "NaN", "Infinity", "-Infinity".
+QJsonObject RecordJson(const TMeshCalc& calc);
+
+// "undercut", "tip_thickness", "interference", "clearance", "span": two objects,
+// "gear" 1 and 2; "contact_ratio", "backlash": one object. Each object holds its
+// values and "status" ("ok", "warning", "error"); a check that could not be
+// evaluated has null values and a "reason".
+QJsonObject ChecksJson(const TDesignChecks& checks);
+
+// {"record", "report", "messages", "checks"}; without "checks" when `checks` is
+// null (a run that stopped with a message or a fault).
+QJsonDocument ReportJson(const TMeshCalc& calc, const QStringList& report, const QStringList& messages,
+    const TDesignChecks* checks);

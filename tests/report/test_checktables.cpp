@@ -1,0 +1,198 @@
+#include <cmath>
+#include <limits>
+#include <ostream>
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include "../engine/CalculatedPair.h"
+#include "CheckTables.h"
+#include "ReportFile.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
+
+namespace {
+
+QStringList Utf8Lines(std::initializer_list<const char*> lines)
+{
+    QStringList l;
+    for (const char* s : lines)
+        l += QString::fromUtf8(s);
+    return l;
+}
+
+// The values are those of the engine's checks, which agree with an independent
+// evaluation of the formulas (see the engine's tests).
+const QStringList PublishedChecks = Utf8Lines({
+    "------------------Проверка зацепления------------------",
+    " Величина                                            Значение                Предел                    "
+    "             Оценка",
+    " Коэффициент смещения x1 (подрезание)                0.6                     не менее 0.2981           "
+    "             норма",
+    " Коэффициент смещения x2 (подрезание)                0.36                    не менее -0.4038          "
+    "             норма",
+    " Толщина зуба на вершине sa1, мм                     1.264 (0.421·m)         не менее 1.200 (0.4·m)    "
+    "             норма",
+    " Толщина зуба на вершине sa2, мм                     2.213 (0.738·m)         не менее 1.200 (0.4·m)    "
+    "             норма",
+    " Коэффициент торцового перекрытия eps                1.202                   не менее 1.2              "
+    "             норма",
+    " Начало активного профиля dNf1, мм (интерференция)   34.794                  не менее dFf1 = 34.241    "
+    "             норма",
+    " Начало активного профиля dNf2, мм (интерференция)   70.627                  не менее dFf2 = 68.972    "
+    "             норма",
+    " Радиальный зазор у вершины c1, мм                   0.750                   не менее 0.750 (0.25·m)   "
+    "             норма",
+    " Радиальный зазор у вершины c2, мм                   0.750                   не менее 0.750 (0.25·m)   "
+    "             норма",
+    " Боковой зазор jt (по нормали jn), мм                0.00003 (0.00003)       по модулю не более 0.00300"
+    " (0.001·m)   норма",
+    " Длина общей нормали W1 по k1 = 3 зубьям, мм         23.876 (dW1 = 41.406)   dW1 от 34.241 до 44.840   "
+    "             норма",
+    " Длина общей нормали W2 по k2 = 4 зубьям, мм         32.745 (dW2 = 75.165)   dW2 от 68.972 до 79.400   "
+    "             норма",
+});
+
+const QStringList PublishedGears = Utf8Lines({
+    "------------------Параметры зубчатых колес------------------",
+    " Параметр                               Колесо 1   Колесо 2",
+    " Модуль m, мм                           3          3",
+    " Число зубьев z                         12         24",
+    " Угол профиля исходного контура         20°        20°",
+    " Коэффициент смещения x                 0.6        0.36",
+    " Делительный диаметр d, мм              36.000     72.000",
+    " Диаметр вершин da, мм                  44.840     79.400",
+    " Диаметр впадин df, мм                  32.100     66.660",
+    " Основной диаметр db, мм                33.829     67.658",
+    " Число зубьев в длине общей нормали k   3          4",
+    " Длина общей нормали W, мм              23.876     32.745",
+    " Межосевое расстояние aw, мм            56.4999",
+});
+
+} // namespace
+
+TEST(CheckTables, PublishedPair)
+{
+    const QStringList lines = CheckTables(Calculated(Published));
+    EXPECT_EQ(lines, PublishedChecks + PublishedGears);
+}
+
+TEST(CheckTables, DefaultPairGearData)
+{
+    const TMeshCalc c = Calculated(Default);
+    const QList<TGearDataRow> rows = GearDataRows(c, DesignChecks(c));
+    ASSERT_EQ(rows.size(), 11);
+    const auto values = [&rows](int i) { return QStringList { rows[i].gear1, rows[i].gear2 }; };
+    EXPECT_EQ(values(0), QStringList({ "8", "8" }));
+    EXPECT_EQ(values(1), QStringList({ "16", "32" }));
+    EXPECT_EQ(values(3), QStringList({ "0.198", "0.198" }));
+    EXPECT_EQ(values(4), QStringList({ "128.000", "256.000" }));
+    EXPECT_EQ(values(5), QStringList({ "146.832", "274.832" })); // 2·73.416, 2·137.416
+    EXPECT_EQ(values(6), QStringList({ "111.168", "239.168" })); // 2·55.584, 2·119.584
+    EXPECT_EQ(values(7), QStringList({ "120.281", "240.561" }));
+    EXPECT_EQ(values(8), QStringList({ "3", "4" }));
+    EXPECT_TRUE(rows[10].common);
+    EXPECT_EQ(rows[10].gear1, QStringLiteral("195"));
+    for (const TCheckRow& row : CheckRows(DesignChecks(c)))
+        EXPECT_EQ(row.status, TCheckStatus::Ok) << row.quantity.toStdString();
+}
+
+TEST(CheckTables, StatusWordsOfBrokenPairs)
+{
+    const TMeshCalc undercut = Calculated(Undercut10);
+    const QList<TCheckRow> rows = CheckRows(DesignChecks(undercut));
+    EXPECT_EQ(rows[0].value, QStringLiteral("0"));
+    EXPECT_EQ(rows[0].limit, QStringLiteral("не менее 0.4151"));
+    EXPECT_EQ(rows[0].status, TCheckStatus::Error);
+    EXPECT_EQ(rows[1].status, TCheckStatus::Ok);
+    // The wheel's tip reaches past the pinion's base circle.
+    EXPECT_TRUE(rows[5].value.endsWith(QStringLiteral(" (ниже основной окружности)"))) << rows[5].value;
+    EXPECT_EQ(rows[5].status, TCheckStatus::Error);
+
+    const QStringList lines = CheckTableLines(rows);
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("   ошибка"))) << lines[2];
+    EXPECT_TRUE(lines[3].endsWith(QStringLiteral("   норма"))) << lines[3];
+
+    const TMeshCalc thin = Calculated({ 56.4999, 2, 3, std::pair { 12, 24 }, 0.7 });
+    const QStringList thinLines = CheckTableLines(CheckRows(DesignChecks(thin)));
+    EXPECT_TRUE(thinLines[4].startsWith(QStringLiteral(" Толщина зуба на вершине sa1, мм")));
+    EXPECT_TRUE(thinLines[4].endsWith(QStringLiteral("   предупреждение"))) << thinLines[4];
+    EXPECT_TRUE(thinLines[6].contains(QStringLiteral(" 1.188 "))) << thinLines[6];
+    EXPECT_TRUE(thinLines[6].endsWith(QStringLiteral("   предупреждение"))) << thinLines[6];
+}
+
+TEST(CheckTables, CheckThatCannotBeEvaluatedShowsItsReason)
+{
+    TMeshCalc c = Calculated(Published);
+    c.z1 = 0;
+    const QList<TCheckRow> rows = CheckRows(DesignChecks(c));
+    EXPECT_EQ(rows[0].value, NoValue);
+    EXPECT_EQ(rows[0].limit, NoValue);
+    EXPECT_EQ(rows[0].reason, QStringLiteral("число зубьев z1 не больше нуля"));
+    EXPECT_TRUE(rows[1].reason.isEmpty());
+    const QStringList lines = CheckTableLines(rows);
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("   ошибка: число зубьев z1 не больше нуля"))) << lines[2];
+    EXPECT_TRUE(lines[12].endsWith(QStringLiteral("   ошибка: число зубьев z1 не больше нуля"))) << lines[12];
+    // The span count is unknown, the rest of the gear's data is shown.
+    const QList<TGearDataRow> data = GearDataRows(c, DesignChecks(c));
+    EXPECT_EQ(data[8].gear1, NoValue);
+    EXPECT_EQ(data[9].gear1, NoValue);
+    EXPECT_EQ(data[8].gear2, QStringLiteral("4"));
+    EXPECT_EQ(data[1].gear1, QStringLiteral("0"));
+}
+
+TEST(CheckTables, EmptyAndNonFiniteRecordsGiveDashes)
+{
+    const TMeshCalc zero {};
+    QStringList lines;
+    ASSERT_NO_THROW(lines = CheckTables(zero));
+    for (const TCheckRow& row : CheckRows(DesignChecks(zero))) {
+        EXPECT_EQ(row.status, TCheckStatus::Error);
+        EXPECT_FALSE(row.reason.isEmpty());
+    }
+    TMeshCalc c = Calculated(Published);
+    c.rg1 = std::numeric_limits<double>::quiet_NaN();
+    c.rv2 = std::numeric_limits<double>::infinity();
+    const QList<TGearDataRow> data = GearDataRows(c, DesignChecks(c));
+    EXPECT_EQ(data[5].gear1, NoValue);
+    EXPECT_EQ(data[6].gear2, NoValue);
+    EXPECT_FALSE(CheckTables(c).join(u'\n').contains(QStringLiteral("nan"), Qt::CaseInsensitive));
+}
+
+TEST(CheckTables, ColumnsLineUp)
+{
+    for (const TPair& p : { Published, Default, Undercut10 }) {
+        const QStringList lines = CheckTables(Calculated(p));
+        const QStringList checks = lines.mid(1, 13);
+        const qsizetype status = checks[0].indexOf(QStringLiteral("Оценка"));
+        const qsizetype limit = checks[0].indexOf(QStringLiteral("Предел"));
+        for (const QString& line : checks.mid(1)) {
+            EXPECT_EQ(line.mid(status - 3, 3), QStringLiteral("   ")) << line.toStdString();
+            EXPECT_NE(line[status], u' ') << line.toStdString();
+            EXPECT_NE(line[limit], u' ') << line.toStdString();
+        }
+    }
+}
+
+TEST(CheckTables, CommaSeparator)
+{
+    const TMeshCalc c = Calculated(Published);
+    const QStringList lines = CheckTables(c, u',');
+    EXPECT_EQ(lines[PublishedChecks.size() + 5],
+        QStringLiteral(" Коэффициент смещения x                 0,6        0,36"));
+    EXPECT_TRUE(lines[4].contains(QStringLiteral("1,264 (0,421·m)   "))) << lines[4];
+    EXPECT_TRUE(lines[4].contains(QStringLiteral("не менее 1,200 (0,4·m)"))) << lines[4];
+    // Every number uses the separator given.
+    static const QRegularExpression pointNumber(QStringLiteral("[0-9]\\.[0-9]"));
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.contains(pointNumber)) << line.toStdString();
+}
+
+TEST(CheckTables, LinesCanGoIntoTheReportFile)
+{
+    TMeshCalc broken = Calculated(Published);
+    broken.z2 = -1;
+    for (const TMeshCalc& c : { Calculated(Published), Calculated(Undercut10), broken, TMeshCalc {} })
+        EXPECT_NO_THROW(EncodeReport(CheckTables(c).join(u'\n')));
+}

@@ -1,0 +1,236 @@
+#include <memory>
+#include <ostream>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QPointer>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "../engine/CalculatedPair.h"
+#include "MeshWindow.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+class MeshWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<TMeshWindow>();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    template <class W> W* Find(const char* name)
+    {
+        W* w = window->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << "no control " << name;
+        return w;
+    }
+
+    // The texts of a table, row by row; a cell without an item reads as "".
+    static QList<QStringList> Cells(const QTableWidget* t)
+    {
+        QList<QStringList> rows;
+        for (int r = 0; r < t->rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < t->columnCount(); ++c)
+                row += t->item(r, c) ? t->item(r, c)->text() : QString();
+            rows += row;
+        }
+        return rows;
+    }
+
+    QList<QStringList> Checks() { return Cells(Find<QTableWidget>("tbChecks")); }
+    QList<QStringList> GearData() { return Cells(Find<QTableWidget>("tbGearData")); }
+    QTableWidgetItem* StatusCell(int row) { return Find<QTableWidget>("tbChecks")->item(row, 3); }
+
+    std::unique_ptr<TMeshWindow> window;
+};
+
+QStringList Row(std::initializer_list<const char*> cells)
+{
+    QStringList l;
+    for (const char* s : cells)
+        l += QString::fromUtf8(s);
+    return l;
+}
+
+} // namespace
+
+TEST_F(MeshWindowTest, ResizableWindowWithALayoutAndNamedControls)
+{
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Картина зацепления"));
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_FALSE(window->isModal());
+    EXPECT_NE(window->layout(), nullptr);
+    EXPECT_EQ(window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    const QWidget* checks = Find<QGroupBox>("gbChecks");
+    const QWidget* drawing = Find<QWidget>("pnDrawing");
+    const QSize before = checks->size();
+    const int drawingBefore = drawing->width();
+    window->resize(window->width() + 320, window->height() + 200);
+    QApplication::processEvents();
+    // The drawing takes the width gained, the tables the height.
+    EXPECT_EQ(drawing->width() - drawingBefore, 320);
+    EXPECT_EQ(checks->width(), before.width());
+    EXPECT_GT(checks->height(), before.height());
+    window->resize(700, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(window->size(), QSize(700, 400));
+
+    EXPECT_EQ(Find<QGroupBox>("gbChecks")->title(), QStringLiteral("Проверка зацепления"));
+    EXPECT_EQ(Find<QGroupBox>("gbGearData")->title(), QStringLiteral("Параметры зубчатых колес"));
+    for (const char* name : { "spMesh", "pnDrawing", "pnTables", "lbKoef", "tbChecks", "tbGearData" })
+        Find<QWidget>(name);
+    // Every widget the window made itself has a name; those inside the Qt
+    // widgets (headers, scroll bars, the splitter's handle) are theirs.
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        const bool own = qobject_cast<const QGroupBox*>(w) || qobject_cast<const QTableWidget*>(w)
+            || qobject_cast<const QLabel*>(w) || qobject_cast<const QSplitter*>(w)
+            || (w->parentWidget() == Find<QWidget>("spMesh") && !qobject_cast<const QSplitterHandle*>(w));
+        if (own) {
+            EXPECT_FALSE(w->objectName().isEmpty()) << w->metaObject()->className();
+        }
+    }
+}
+
+TEST_F(MeshWindowTest, PublishedPair)
+{
+    window->UpdateFromRecord(Calculated(Published), 5.0);
+    const QList<QStringList> checks = Checks();
+    ASSERT_EQ(checks.size(), 12);
+    EXPECT_EQ(checks[0], Row({ "Коэффициент смещения x1 (подрезание)", "0.6", "не менее 0.2981", "норма" }));
+    EXPECT_EQ(checks[4], Row({ "Коэффициент торцового перекрытия eps", "1.202", "не менее 1.2", "норма" }));
+    EXPECT_EQ(checks[5],
+        Row({ "Начало активного профиля dNf1, мм (интерференция)", "34.794", "не менее dFf1 = 34.241",
+            "норма" }));
+    EXPECT_EQ(checks[9],
+        Row({ "Боковой зазор jt (по нормали jn), мм", "0.00003 (0.00003)",
+            "по модулю не более 0.00300 (0.001·m)", "норма" }));
+    EXPECT_EQ(checks[11],
+        Row({ "Длина общей нормали W2 по k2 = 4 зубьям, мм", "32.745 (dW2 = 75.165)",
+            "dW2 от 68.972 до 79.400", "норма" }));
+    for (int r = 0; r < 12; ++r)
+        EXPECT_EQ(StatusCell(r)->background().color(), StatusColour(TCheckStatus::Ok)) << r;
+
+    EXPECT_EQ(GearData(),
+        (QList<QStringList> {
+            Row({ "Модуль m, мм", "3", "3" }),
+            Row({ "Число зубьев z", "12", "24" }),
+            Row({ "Угол профиля исходного контура", "20°", "20°" }),
+            Row({ "Коэффициент смещения x", "0.6", "0.36" }),
+            Row({ "Делительный диаметр d, мм", "36.000", "72.000" }),
+            Row({ "Диаметр вершин da, мм", "44.840", "79.400" }),
+            Row({ "Диаметр впадин df, мм", "32.100", "66.660" }),
+            Row({ "Основной диаметр db, мм", "33.829", "67.658" }),
+            Row({ "Число зубьев в длине общей нормали k", "3", "4" }),
+            Row({ "Длина общей нормали W, мм", "23.876", "32.745" }),
+            Row({ "Межосевое расстояние aw, мм", "56.4999", "" }),
+        }));
+    // aw belongs to the pair: one cell across both gears.
+    EXPECT_EQ(Find<QTableWidget>("tbGearData")->columnSpan(10, 1), 2);
+    EXPECT_EQ(Find<QLabel>("lbKoef")->text(), QStringLiteral("Масштаб чертежа koef = 5.00"));
+}
+
+TEST_F(MeshWindowTest, DefaultPairAndComma)
+{
+    window->UpdateFromRecord(Calculated(Default), 5.0, u',');
+    const QList<QStringList> data = GearData();
+    ASSERT_EQ(data.size(), 11);
+    EXPECT_EQ(data[1], Row({ "Число зубьев z", "16", "32" }));
+    EXPECT_EQ(data[3], Row({ "Коэффициент смещения x", "0,198", "0,198" }));
+    EXPECT_EQ(data[5], Row({ "Диаметр вершин da, мм", "146,832", "274,832" }));
+    EXPECT_EQ(data[6], Row({ "Диаметр впадин df, мм", "111,168", "239,168" }));
+    // W by hand: 8·cos 20°·(π·(k − 0.5) + z·inv 20°) + 2·0.198·8·sin 20°.
+    EXPECT_EQ(data[9], Row({ "Длина общей нормали W, мм", "61,919", "87,329" }));
+    EXPECT_EQ(data[10], Row({ "Межосевое расстояние aw, мм", "195", "" }));
+    EXPECT_EQ(Checks()[2][1], QStringLiteral("4,811 (0,601·m)")); // sg1 = 4.81052911622
+}
+
+TEST_F(MeshWindowTest, StatusWordAndColourOfBrokenPairs)
+{
+    window->UpdateFromRecord(Calculated(Undercut10), 5.0);
+    EXPECT_EQ(Checks()[0][3], QStringLiteral("ошибка"));
+    EXPECT_EQ(StatusCell(0)->background().color(), StatusColour(TCheckStatus::Error));
+    EXPECT_EQ(Checks()[1][3], QStringLiteral("норма"));
+
+    window->UpdateFromRecord(Calculated({ 56.4999, 2, 3, std::pair { 12, 24 }, 0.7 }), 5.0);
+    EXPECT_EQ(Checks()[2][3], QStringLiteral("предупреждение"));
+    EXPECT_EQ(StatusCell(2)->background().color(), StatusColour(TCheckStatus::Warning));
+    // Black on every tint, so the word reads in any theme.
+    EXPECT_EQ(StatusCell(2)->foreground().color(), QColor(Qt::black));
+    EXPECT_NE(StatusColour(TCheckStatus::Ok), StatusColour(TCheckStatus::Warning));
+    EXPECT_NE(StatusColour(TCheckStatus::Warning), StatusColour(TCheckStatus::Error));
+
+    TMeshCalc c = Calculated(Published);
+    c.z1 = 0;
+    window->UpdateFromRecord(c, 5.0);
+    EXPECT_EQ(Checks()[0],
+        Row({ "Коэффициент смещения x1 (подрезание)", "—", "—", "ошибка: число зубьев z1 не больше нуля" }));
+}
+
+TEST_F(MeshWindowTest, FollowsEachRecordAndKoefAndClears)
+{
+    window->UpdateFromRecord(Calculated(Default), 5.0);
+    window->UpdateFromRecord(Calculated(Published), 5.1);
+    EXPECT_EQ(Checks().size(), 12);
+    EXPECT_EQ(GearData().size(), 11);
+    EXPECT_EQ(GearData()[1], Row({ "Число зубьев z", "12", "24" }));
+    EXPECT_EQ(Find<QLabel>("lbKoef")->text(), QStringLiteral("Масштаб чертежа koef = 5.10"));
+
+    // A koef step changes the scale only; the tables keep the last calculated pair.
+    const QList<QStringList> checks = Checks();
+    window->SetKoef(5.2, u',');
+    EXPECT_EQ(Find<QLabel>("lbKoef")->text(), QStringLiteral("Масштаб чертежа koef = 5,20"));
+    EXPECT_EQ(window->Koef(), 5.2);
+    EXPECT_EQ(Checks(), checks);
+    EXPECT_EQ(window->Record().z1, 12);
+
+    window->Clear();
+    EXPECT_EQ(window->Record().z1, 0);
+    EXPECT_EQ(Find<QTableWidget>("tbChecks")->rowCount(), 0);
+    EXPECT_EQ(Find<QTableWidget>("tbGearData")->rowCount(), 0);
+    EXPECT_EQ(Find<QLabel>("lbKoef")->text(), QString());
+    // The headings stay.
+    EXPECT_EQ(Find<QTableWidget>("tbChecks")->horizontalHeaderItem(3)->text(), QStringLiteral("Оценка"));
+
+    window->UpdateFromRecord(Calculated(Default), 4.9);
+    EXPECT_EQ(GearData()[1], Row({ "Число зубьев z", "16", "32" }));
+    EXPECT_EQ(Find<QTableWidget>("tbGearData")->columnSpan(10, 1), 2);
+    EXPECT_EQ(Find<QTableWidget>("tbGearData")->columnSpan(9, 1), 1);
+}
+
+TEST_F(MeshWindowTest, EmptyRecordShowsErrorsWithoutFault)
+{
+    EXPECT_NO_THROW(window->UpdateFromRecord(TMeshCalc {}, 0.0));
+    for (const QStringList& row : Checks())
+        EXPECT_TRUE(row[3].startsWith(QStringLiteral("ошибка: "))) << row[0].toStdString();
+}
+
+TEST_F(MeshWindowTest, DrawingTakesThePlaceholdersPlaceLeftOfTheTables)
+{
+    auto* splitter = Find<QSplitter>("spMesh");
+    QPointer<QWidget> placeholder = Find<QWidget>("pnDrawing");
+    EXPECT_EQ(splitter->indexOf(placeholder), 0);
+    EXPECT_EQ(window->Drawing(), placeholder.data());
+
+    auto* drawing = new QWidget;
+    drawing->setObjectName(QStringLiteral("pbMesh"));
+    window->SetDrawing(drawing);
+    EXPECT_TRUE(placeholder.isNull());
+    EXPECT_EQ(window->Drawing(), drawing);
+    EXPECT_EQ(splitter->indexOf(drawing), 0);
+    EXPECT_EQ(splitter->indexOf(Find<QWidget>("pnTables")), 1);
+    EXPECT_TRUE(window->isAncestorOf(drawing));
+    QApplication::processEvents();
+    EXPECT_TRUE(drawing->isVisible());
+    EXPECT_LT(drawing->geometry().right(), Find<QWidget>("pnTables")->geometry().left());
+}
