@@ -99,138 +99,27 @@ constexpr std::array<char, 200> DigitPairs = [] {
     return t;
 }();
 
+// The 9 digits of v < 10^9, zeros in front.
+void WriteNineDigits(std::uint32_t v, char* out)
+{
+    out[8] = char('0' + v % 10);
+    v /= 10;
+    for (int i = 6; i >= 0; i -= 2) {
+        std::memcpy(out + i, &DigitPairs[2 * (v % 100)], 2);
+        v /= 100;
+    }
+}
+
+// Two independent halves of nine digits each: shorter chains of divisions than one of eighteen.
 void WriteDigits(std::uint64_t q, char* out)
 {
-    for (int i = MaxDigits - 2; i >= 0; i -= 2) {
-        std::memcpy(out + i, &DigitPairs[2 * (q % 100)], 2);
-        q /= 100;
-    }
+    constexpr std::uint64_t Ten9 = Pow10(MaxDigits / 2);
+    WriteNineDigits(std::uint32_t(q / Ten9), out);
+    WriteNineDigits(std::uint32_t(q % Ten9), out + MaxDigits / 2);
 }
 
-// ---- From the 18 digits to the texts ---------------------------------------------------------
-
-// Keeps the first n digits, the next one rounding them away from zero, and drops trailing zeros.
-// A number left without digits is zero, with no sign.
-void Keep(TDigits& d, int n)
-{
-    if (n < 0) {
-        d = TDigits {};
-        return;
-    }
-    if (n < d.count) {
-        const bool up = d.digits[n] >= '5';
-        d.count = n;
-        if (up) {
-            int i = n - 1;
-            while (i >= 0 && d.digits[i] == '9')
-                d.digits[i--] = '0';
-            if (i >= 0) {
-                ++d.digits[i];
-            } else {
-                d.digits[0] = '1';
-                d.count = 1;
-                ++d.exp;
-            }
-        }
-    }
-    while (d.count > 0 && d.digits[d.count - 1] == '0')
-        --d.count;
-    if (d.count == 0)
-        d = TDigits {};
-}
-
-int ClampPrecision(int precision) { return std::clamp(precision, 2, MaxDigits); }
-
-// The least number of exponent digits of the scientific form: 0 to 4, anything else counts as 0.
-int ExponentDigits(int digits) { return digits >= 0 && digits <= 4 ? digits : 0; }
-
-QString NonFinite(long double value)
-{
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-}
-
-// A text of at most Capacity characters, built in place and copied into a QString once.
-// The longest text written: the fixed form with an 18-digit integer part and 18 decimals,
-// "-" + 18 + separator + 18 = 38 characters; the scientific form needs at most
-// "-" + 18 digits + separator + "E-" + 4 exponent digits = 26 (|E - 1| <= 4951).
-class TText {
-public:
-    void Put(char16_t c) { buf_[size_++] = c; }
-    void Put(char16_t c, int times)
-    {
-        for (int i = 0; i < times; ++i)
-            buf_[size_++] = c;
-    }
-    void Put(QChar c) { Put(c.unicode()); }
-    // digits [from, to) of d, "0" past its last kept digit
-    void PutDigits(const TDigits& d, int from, int to)
-    {
-        for (int i = from; i < to; ++i)
-            buf_[size_++] = i < d.count ? char16_t(d.digits[i]) : u'0';
-    }
-    // n >= 0 in decimal, zeros in front up to `width` characters
-    void PutNumber(int n, int width)
-    {
-        char16_t rev[10];
-        int len = 0;
-        do {
-            rev[len++] = char16_t(u'0' + n % 10);
-            n /= 10;
-        } while (n > 0);
-        Put(u'0', width - len);
-        while (len > 0)
-            buf_[size_++] = rev[--len];
-    }
-    QString ToString() const { return QString(reinterpret_cast<const QChar*>(buf_), size_); }
-
-private:
-    static constexpr int Capacity = 48;
-    char16_t buf_[Capacity];
-    int size_ = 0;
-};
-
-// d1[.d2...]E[-]xx with at least `expDigits` exponent digits.
-QString Scientific(const TDigits& d, int expDigits, QChar sep)
-{
-    TText s;
-    if (d.negative)
-        s.Put(u'-');
-    s.PutDigits(d, 0, 1);
-    if (d.count > 1) {
-        s.Put(sep);
-        s.PutDigits(d, 1, d.count);
-    }
-    s.Put(u'E');
-    const int e = d.exp - 1;
-    if (e < 0)
-        s.Put(u'-');
-    s.PutNumber(std::abs(e), std::max(expDigits, 1));
-    return s.ToString();
-}
-
-} // namespace
-
-namespace FormatDetail {
-
-TDigits ExactDigitsLibc(long double value)
-{
-    TDigits d;
-    if (value == 0.0L)
-        return d;
-    char buf[LibcBufferSize];
-    std::snprintf(buf, sizeof buf, "%.17Le", std::fabs(value));
-    d.digits[0] = buf[0];
-    std::memcpy(d.digits + 1, buf + LibcPointOffset + 1, MaxDigits - 1);
-    d.count = MaxDigits;
-    // The exponent of d.ddd... is one less than that of 0.dddd...
-    d.exp = std::atoi(buf + LibcExponentSignOffset) + 1;
-    d.negative = std::signbit(value);
-    return d;
-}
-
-bool ExactDigitsFast(long double value, TDigits& out)
+// The digits of a value in the fast range, exactly: see ExactDigitsFast.
+bool FastDigits(const long double& value, TDigits& out)
 {
     std::uint64_t significand = 0;
     std::uint16_t signExponent = 0;
@@ -278,20 +167,118 @@ bool ExactDigitsFast(long double value, TDigits& out)
     return true;
 }
 
-TDigits ExactDigits(long double value)
+// ---- From the 18 digits to the texts ---------------------------------------------------------
+
+// Keeps the first n digits, the next one rounding them away from zero, and drops trailing zeros.
+// A number left without digits is zero, with no sign.
+void Keep(TDigits& d, int n)
 {
-    TDigits d;
-    if (ExactDigitsFast(value, d))
-        return d;
-    return ExactDigitsLibc(value);
+    if (n < 0) {
+        d = TDigits {};
+        return;
+    }
+    if (n < d.count) {
+        const bool up = d.digits[n] >= '5';
+        d.count = n;
+        if (up) {
+            int i = n - 1;
+            while (i >= 0 && d.digits[i] == '9')
+                d.digits[i--] = '0';
+            if (i >= 0) {
+                ++d.digits[i];
+            } else {
+                d.digits[0] = '1';
+                d.count = 1;
+                ++d.exp;
+            }
+        }
+    }
+    while (d.count > 0 && d.digits[d.count - 1] == '0')
+        --d.count;
+    if (d.count == 0)
+        d = TDigits {};
 }
 
-} // namespace FormatDetail
+int ClampPrecision(int precision) { return std::clamp(precision, 2, MaxDigits); }
 
-QString FormatFixed(long double value, int precision, int digits, QChar sep)
+// The least number of exponent digits of the scientific form: 0 to 4, anything else counts as 0.
+int ExponentDigits(int digits) { return digits >= 0 && digits <= 4 ? digits : 0; }
+
+// A text of at most Capacity characters, built in place and copied out once.
+// The longest text written: the fixed form with an 18-digit integer part and 18 decimals,
+// "-" + 18 + separator + 18 = 38 characters; the scientific form needs at most
+// "-" + 18 digits + separator + "E-" + 4 exponent digits = 26 (|E - 1| <= 4951).
+class TText {
+public:
+    void Put(char16_t c) { buf_[size_++] = c; }
+    void Put(char16_t c, int times)
+    {
+        for (int i = 0; i < times; ++i)
+            buf_[size_++] = c;
+    }
+    void Put(QChar c) { Put(c.unicode()); }
+    void Put(const char* ascii)
+    {
+        while (*ascii)
+            buf_[size_++] = char16_t(*ascii++);
+    }
+    // digits [from, to) of d, "0" past its last kept digit
+    void PutDigits(const TDigits& d, int from, int to)
+    {
+        for (int i = from; i < to; ++i)
+            buf_[size_++] = i < d.count ? char16_t(d.digits[i]) : u'0';
+    }
+    // n >= 0 in decimal, zeros in front up to `width` characters
+    void PutNumber(int n, int width)
+    {
+        char16_t rev[10];
+        int len = 0;
+        do {
+            rev[len++] = char16_t(u'0' + n % 10);
+            n /= 10;
+        } while (n > 0);
+        Put(u'0', width - len);
+        while (len > 0)
+            buf_[size_++] = rev[--len];
+    }
+    QString ToString() const { return QString(reinterpret_cast<const QChar*>(buf_), size_); }
+    void AppendTo(QString& out) const { out.append(reinterpret_cast<const QChar*>(buf_), size_); }
+
+private:
+    static constexpr int Capacity = 48;
+    char16_t buf_[Capacity];
+    int size_ = 0;
+};
+
+void WriteNonFinite(TText& s, long double value)
+{
+    if (std::isnan(value))
+        s.Put("NAN");
+    else
+        s.Put(value < 0 ? "-INF" : "INF");
+}
+
+// d1[.d2...]E[-]xx with at least `expDigits` exponent digits.
+void WriteScientific(TText& s, const TDigits& d, int expDigits, QChar sep)
+{
+    if (d.negative)
+        s.Put(u'-');
+    s.PutDigits(d, 0, 1);
+    if (d.count > 1) {
+        s.Put(sep);
+        s.PutDigits(d, 1, d.count);
+    }
+    s.Put(u'E');
+    const int e = d.exp - 1;
+    if (e < 0)
+        s.Put(u'-');
+    s.PutNumber(std::abs(e), std::max(expDigits, 1));
+}
+
+void WriteFixed(TText& s, long double value, int precision, int digits, QChar sep)
 {
     if (!std::isfinite(value))
-        return NonFinite(value);
+        return WriteNonFinite(s, value);
     precision = ClampPrecision(precision);
     digits = std::clamp(digits, 0, MaxDigits);
 
@@ -300,10 +287,9 @@ QString FormatFixed(long double value, int precision, int digits, QChar sep)
         Keep(d, std::min(d.exp + digits, precision));
 
     if (d.exp > precision)
-        return Scientific(d, ExponentDigits(digits), sep);
+        return WriteScientific(s, d, ExponentDigits(digits), sep);
 
     // From here d.exp <= precision <= 18: at most 18 integer characters.
-    TText s;
     if (d.negative)
         s.Put(u'-');
     int next = 0;
@@ -319,23 +305,21 @@ QString FormatFixed(long double value, int precision, int digits, QChar sep)
         s.Put(u'0', zeros);
         s.PutDigits(d, next, next + digits - zeros);
     }
-    return s.ToString();
 }
 
-QString FormatGeneral(long double value, int precision, int digits, QChar sep)
+void WriteGeneral(TText& s, long double value, int precision, int digits, QChar sep)
 {
     if (!std::isfinite(value))
-        return NonFinite(value);
+        return WriteNonFinite(s, value);
     precision = ClampPrecision(precision);
     TDigits d = ExactDigits(value);
     Keep(d, precision);
     if (d.count == 0)
-        return QStringLiteral("0");
+        return s.Put(u'0');
     if (d.exp > precision || d.exp < -3)
-        return Scientific(d, ExponentDigits(digits), sep);
+        return WriteScientific(s, d, ExponentDigits(digits), sep);
 
     // From here -3 <= d.exp <= precision <= 18.
-    TText s;
     if (d.negative)
         s.Put(u'-');
     if (d.exp <= 0) {
@@ -343,12 +327,71 @@ QString FormatGeneral(long double value, int precision, int digits, QChar sep)
         s.Put(sep);
         s.Put(u'0', -d.exp);
         s.PutDigits(d, 0, d.count);
-        return s.ToString();
+        return;
     }
     s.PutDigits(d, 0, d.exp);
     if (d.count > d.exp) {
         s.Put(sep);
         s.PutDigits(d, d.exp, d.count);
     }
+}
+
+} // namespace
+
+namespace FormatDetail {
+
+TDigits ExactDigitsLibc(long double value)
+{
+    TDigits d;
+    if (value == 0.0L)
+        return d;
+    char buf[LibcBufferSize];
+    std::snprintf(buf, sizeof buf, "%.17Le", std::fabs(value));
+    d.digits[0] = buf[0];
+    std::memcpy(d.digits + 1, buf + LibcPointOffset + 1, MaxDigits - 1);
+    d.count = MaxDigits;
+    // The exponent of d.ddd... is one less than that of 0.dddd...
+    d.exp = std::atoi(buf + LibcExponentSignOffset) + 1;
+    d.negative = std::signbit(value);
+    return d;
+}
+
+bool ExactDigitsFast(long double value, TDigits& out) { return FastDigits(value, out); }
+
+TDigits ExactDigits(long double value)
+{
+    TDigits d;
+    if (FastDigits(value, d))
+        return d;
+    return ExactDigitsLibc(value);
+}
+
+} // namespace FormatDetail
+
+QString FormatFixed(long double value, int precision, int digits, QChar sep)
+{
+    TText s;
+    WriteFixed(s, value, precision, digits, sep);
     return s.ToString();
+}
+
+QString FormatGeneral(long double value, int precision, int digits, QChar sep)
+{
+    TText s;
+    WriteGeneral(s, value, precision, digits, sep);
+    return s.ToString();
+}
+
+void AppendFixed(QString& out, long double value, int precision, int digits, QChar sep)
+{
+    TText s;
+    WriteFixed(s, value, precision, digits, sep);
+    s.AppendTo(out);
+}
+
+void AppendGeneral(QString& out, long double value, int precision, int digits, QChar sep)
+{
+    TText s;
+    WriteGeneral(s, value, precision, digits, sep);
+    s.AppendTo(out);
 }

@@ -14,6 +14,10 @@ QString FormatFixed(long double value, int precision, int digits, QChar sep = u'
 // (0..4) when the exponent is out of range.
 QString FormatGeneral(long double value, int precision, int digits, QChar sep = u'.');
 
+// The same texts appended to `out`, without a QString of their own (for composing lines).
+void AppendFixed(QString& out, long double value, int precision, int digits, QChar sep = u'.');
+void AppendGeneral(QString& out, long double value, int precision, int digits, QChar sep = u'.');
+
 // The exact decimal digits both formats start from; declared for the tests and the fuzz targets.
 namespace FormatDetail {
 
