@@ -89,37 +89,26 @@ constexpr bool FastRangeHolds()
 }
 static_assert(FastRangeHolds(), "the fast range is exactly the exponents whose scale is 0..27");
 
-// The 18 decimal digits of q, 10^17 <= q < 10^18, two at a time.
-constexpr std::array<char, 200> DigitPairs = [] {
-    std::array<char, 200> t {};
-    for (int i = 0; i < 100; ++i) {
-        t[2 * i] = char('0' + i / 10);
-        t[2 * i + 1] = char('0' + i % 10);
-    }
-    return t;
+// 10^0 .. 10^18, for the rounding of the kept digits.
+constexpr std::array<std::uint64_t, MaxDigits + 1> Powers10 = [] {
+    std::array<std::uint64_t, MaxDigits + 1> p {};
+    for (int n = 0; n <= MaxDigits; ++n)
+        p[n] = Pow10(n);
+    return p;
 }();
 
-// The 9 digits of v < 10^9, zeros in front.
-void WriteNineDigits(std::uint32_t v, char* out)
-{
-    out[8] = char('0' + v % 10);
-    v /= 10;
-    for (int i = 6; i >= 0; i -= 2) {
-        std::memcpy(out + i, &DigitPairs[2 * (v % 100)], 2);
-        v /= 100;
-    }
-}
+// A number as 0.q x 10^exp where q has exactly `count` decimal digits (none of them a leading
+// zero), with its sign; count 0 is zero, with q 0, exp 0 and no sign. The formats work on this
+// form and spell out only the digits they keep.
+struct TDecimal {
+    bool negative = false;
+    int exp = 0;
+    int count = 0;
+    std::uint64_t q = 0;
+};
 
-// Two independent halves of nine digits each: shorter chains of divisions than one of eighteen.
-void WriteDigits(std::uint64_t q, char* out)
-{
-    constexpr std::uint64_t Ten9 = Pow10(MaxDigits / 2);
-    WriteNineDigits(std::uint32_t(q / Ten9), out);
-    WriteNineDigits(std::uint32_t(q % Ten9), out + MaxDigits / 2);
-}
-
-// The digits of a value in the fast range, exactly: see ExactDigitsFast.
-bool FastDigits(const long double& value, TDigits& out)
+// The 18 digits of a value in the fast range, exactly: see ExactDigitsFast.
+bool FastDecimal(const long double& value, TDecimal& out)
 {
     std::uint64_t significand = 0;
     std::uint16_t signExponent = 0;
@@ -159,44 +148,77 @@ bool FastDigits(const long double& value, TDigits& out)
         ++exp;
     }
 
-    out = TDigits {};
     out.negative = signExponent >> 15;
     out.exp = exp;
     out.count = MaxDigits;
-    WriteDigits(q, out.digits);
+    out.q = q;
     return true;
+}
+
+// The 18 digits of the library's conversion as a decimal.
+TDecimal LibcDecimal(long double value)
+{
+    const TDigits d = ExactDigitsLibc(value);
+    TDecimal x;
+    x.negative = d.negative;
+    x.exp = d.exp;
+    x.count = d.count;
+    for (int i = 0; i < d.count; ++i)
+        x.q = x.q * 10 + unsigned(d.digits[i] - '0');
+    return x;
+}
+
+TDecimal Exact(const long double& value)
+{
+    TDecimal d;
+    if (FastDecimal(value, d))
+        return d;
+    return LibcDecimal(value);
+}
+
+// The digits of d as text, q's most significant digit first.
+TDigits Spelled(const TDecimal& d)
+{
+    TDigits out;
+    out.negative = d.negative;
+    out.exp = d.exp;
+    out.count = d.count;
+    std::uint64_t q = d.q;
+    for (int i = d.count - 1; i >= 0; --i) {
+        out.digits[i] = char('0' + q % 10);
+        q /= 10;
+    }
+    return out;
 }
 
 // ---- From the 18 digits to the texts ---------------------------------------------------------
 
 // Keeps the first n digits, the next one rounding them away from zero, and drops trailing zeros.
 // A number left without digits is zero, with no sign.
-void Keep(TDigits& d, int n)
+void Keep(TDecimal& d, int n)
 {
     if (n < 0) {
-        d = TDigits {};
+        d = TDecimal {};
         return;
     }
     if (n < d.count) {
-        const bool up = d.digits[n] >= '5';
+        // Adding half a unit of the last kept digit carries into it exactly when the next digit
+        // is 5 or more; q + unit / 2 < 1.5 * 10^18 fits.
+        const std::uint64_t unit = Powers10[d.count - n];
+        d.q = (d.q + unit / 2) / unit;
         d.count = n;
-        if (up) {
-            int i = n - 1;
-            while (i >= 0 && d.digits[i] == '9')
-                d.digits[i--] = '0';
-            if (i >= 0) {
-                ++d.digits[i];
-            } else {
-                d.digits[0] = '1';
-                d.count = 1;
-                ++d.exp;
-            }
+        if (d.q == Powers10[n]) { // 99...9 rounded up (or, with n = 0, a first digit of 5 or more)
+            d.q = 1;
+            d.count = 1;
+            ++d.exp;
         }
     }
-    while (d.count > 0 && d.digits[d.count - 1] == '0')
+    while (d.count > 0 && d.q % 10 == 0) {
+        d.q /= 10;
         --d.count;
+    }
     if (d.count == 0)
-        d = TDigits {};
+        d = TDecimal {};
 }
 
 int ClampPrecision(int precision) { return std::clamp(precision, 2, MaxDigits); }
@@ -275,16 +297,17 @@ void WriteScientific(TText& s, const TDigits& d, int expDigits, QChar sep)
     s.PutNumber(std::abs(e), std::max(expDigits, 1));
 }
 
-void WriteFixed(TText& s, long double value, int precision, int digits, QChar sep)
+void WriteFixed(TText& s, const long double& value, int precision, int digits, QChar sep)
 {
     if (!std::isfinite(value))
         return WriteNonFinite(s, value);
     precision = ClampPrecision(precision);
     digits = std::clamp(digits, 0, MaxDigits);
 
-    TDigits d = ExactDigits(value);
-    if (d.count > 0)
-        Keep(d, std::min(d.exp + digits, precision));
+    TDecimal x = Exact(value);
+    if (x.count > 0)
+        Keep(x, std::min(x.exp + digits, precision));
+    const TDigits d = Spelled(x);
 
     if (d.exp > precision)
         return WriteScientific(s, d, ExponentDigits(digits), sep);
@@ -307,13 +330,14 @@ void WriteFixed(TText& s, long double value, int precision, int digits, QChar se
     }
 }
 
-void WriteGeneral(TText& s, long double value, int precision, int digits, QChar sep)
+void WriteGeneral(TText& s, const long double& value, int precision, int digits, QChar sep)
 {
     if (!std::isfinite(value))
         return WriteNonFinite(s, value);
     precision = ClampPrecision(precision);
-    TDigits d = ExactDigits(value);
-    Keep(d, precision);
+    TDecimal x = Exact(value);
+    Keep(x, precision);
+    const TDigits d = Spelled(x);
     if (d.count == 0)
         return s.Put(u'0');
     if (d.exp > precision || d.exp < -3)
@@ -356,15 +380,16 @@ TDigits ExactDigitsLibc(long double value)
     return d;
 }
 
-bool ExactDigitsFast(long double value, TDigits& out) { return FastDigits(value, out); }
-
-TDigits ExactDigits(long double value)
+bool ExactDigitsFast(long double value, TDigits& out)
 {
-    TDigits d;
-    if (FastDigits(value, d))
-        return d;
-    return ExactDigitsLibc(value);
+    TDecimal d;
+    if (!FastDecimal(value, d))
+        return false;
+    out = Spelled(d);
+    return true;
 }
+
+TDigits ExactDigits(long double value) { return Spelled(Exact(value)); }
 
 } // namespace FormatDetail
 
