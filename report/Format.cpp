@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale.h>
 
 using namespace FormatDetail;
 
@@ -16,16 +17,23 @@ using U128 = unsigned __int128;
 
 // ---- The C library's conversion --------------------------------------------------------------
 
-// "%.17Le" of a positive finite value is d.ddddddddddddddddde<sign><exponent>: offset 0 holds the
-// first digit, offset 1 the decimal point (always '.' here: the program never sets LC_NUMERIC,
-// and the standard "C" locale is in force), offsets 2..18 the other 17 digits, offset 19 'e',
-// offset 20 the exponent's sign and offsets 21.. its 2 to 4 digits, then the NUL. At most
-// 1 + 1 + 17 + 2 + 4 + 1 = 26 characters, well inside the buffer.
+// "%.17Le" of a positive finite value in the "C" locale is d.ddddddddddddddddde<sign><exponent>:
+// offset 0 holds the first digit, offset 1 the decimal point, offsets 2..18 the other 17 digits,
+// offset 19 'e', offset 20 the exponent's sign and offsets 21.. its 2 to 4 digits, then the NUL.
+// At most 1 + 1 + 17 + 2 + 4 + 1 = 26 characters, well inside the buffer. The offsets hold only
+// in the "C" locale: QCoreApplication sets the user's, whose decimal point may take more than one
+// byte (U+066B, two bytes in UTF-8, in ps_AF).
 constexpr int LibcPointOffset = 1;
 constexpr int LibcExponentOffset = LibcPointOffset + MaxDigits; // the 'e'
 constexpr int LibcExponentSignOffset = LibcExponentOffset + 1; // atoi reads sign and digits from here
 static_assert(LibcExponentSignOffset == 20);
 constexpr std::size_t LibcBufferSize = 64;
+
+locale_t CLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return c;
+}
 
 // ---- The fast conversion ---------------------------------------------------------------------
 
@@ -370,7 +378,9 @@ TDigits ExactDigitsLibc(long double value)
     if (value == 0.0L)
         return d;
     char buf[LibcBufferSize];
+    const locale_t processLocale = uselocale(CLocale()); // this thread only, until restored
     std::snprintf(buf, sizeof buf, "%.17Le", std::fabs(value));
+    uselocale(processLocale);
     d.digits[0] = buf[0];
     std::memcpy(d.digits + 1, buf + LibcPointOffset + 1, MaxDigits - 1);
     d.count = MaxDigits;

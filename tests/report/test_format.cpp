@@ -7,6 +7,13 @@
 #include <random>
 #include <string>
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include "Format.h"
@@ -254,6 +261,43 @@ TEST(ExactDigits, FastConversionEqualsTheLibraryOnDecimals)
             ASSERT_EQ(Text(ExactDigits(v)), Text(ExactDigitsLibc(v))) << std::hexfloat << v;
         }
     }
+}
+
+// The library's digits do not depend on the process locale, which QCoreApplication sets to the
+// user's: in ps_AF the decimal point is U+066B, two bytes in UTF-8, and shifted every offset of
+// the "%.17Le" text. The locale is compiled for the test into a temporary folder.
+TEST(ExactDigits, LibraryDigitsIgnoreTheProcessLocale)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string command
+        = "localedef -i ps_AF -f UTF-8 '" + dir.filePath("ps_AF.UTF-8").toStdString() + "' >/dev/null 2>&1";
+    [[maybe_unused]] const int status = std::system(command.c_str()); // warnings give 1: judged by setlocale
+    const QByteArray oldPath = qgetenv("LOCPATH");
+    qputenv("LOCPATH", QFile::encodeName(dir.path()));
+    const std::string oldLocale = std::setlocale(LC_NUMERIC, nullptr);
+    const bool set = std::setlocale(LC_NUMERIC, "ps_AF.UTF-8") != nullptr;
+
+    char point[16] = {};
+    std::snprintf(point, sizeof point, "%.1f", 1.5);
+    const std::string denormal = Text(ExactDigitsLibc(0x1p-16445L));
+    const std::string general = FormatGeneral(0x1p-16445L, 5, 1).toStdString();
+    const std::string fixed = FormatFixed(-1e300L, 5, 2).toStdString();
+
+    std::setlocale(LC_NUMERIC, oldLocale.c_str());
+    if (oldPath.isNull())
+        qunsetenv("LOCPATH");
+    else
+        qputenv("LOCPATH", oldPath);
+    if (!set)
+        GTEST_SKIP() << "localedef could not build ps_AF.UTF-8";
+    ASSERT_EQ(std::string(point),
+        "1\xd9\xab"
+        "5")
+        << "the locale's decimal point";
+    EXPECT_EQ(denormal, "0.364519953188247460e-4950");
+    EXPECT_EQ(general, "3.6452E-4951");
+    EXPECT_EQ(fixed, "-1E300");
 }
 
 TEST(Formats, AppendGivesTheSameTextAfterWhatIsThere)
