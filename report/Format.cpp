@@ -53,7 +53,7 @@ constexpr std::uint64_t Pow10(int n)
 constexpr std::uint64_t Ten17 = Pow10(MaxDigits - 1);
 constexpr std::uint64_t Ten18 = Pow10(MaxDigits);
 
-// floor(b * log10(2)) by the usual fixed-point factor 78913 / 2^18; exact for |b| < 1700, and
+// floor(b * log10(2)) by the usual fixed-point factor 78913 / 2^18; exact for |b| <= 1650, and
 // checked below over the fast range. (>> of a negative number floors in C++20.)
 constexpr int FloorLog10Pow2(int b) { return (b * 78913) >> 18; }
 
