@@ -1,4 +1,7 @@
 // Composing the report and its two number formats; reading long number texts.
+#include <cstdint>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 #include "Format.h"
@@ -44,6 +47,63 @@ void BM_WholeReport(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WholeReport);
+
+// The numbers of the default report with its scaled block, as the two formats take them: the
+// format, precision and digits of each, in the order of the lines.
+struct TPrinted {
+    long double value;
+    bool fixed;
+    int precision, digits;
+};
+
+std::vector<TPrinted> ReportNumbers()
+{
+    const TMeshCalc c = DefaultCalculation();
+    const auto deg = [](double rad) {
+        return static_cast<long double>(rad) * 180.0L / 3.14159265358979323846264338327950288L;
+    };
+    const auto k = [&c](double v) { return static_cast<long double>(v) * c.koef; };
+    std::vector<TPrinted> out = { { deg(c.Alfsb), false, 5, 2 }, { deg(c.Alfg1), false, 5, 2 },
+        { deg(c.Alfg2), false, 5, 2 }, { c.invAlfsb, false, 5, 1 }, { c.invAlfg1, false, 5, 1 },
+        { c.invAlfg2, false, 5, 1 }, { c.ksiSum, false, 4, 1 }, { c.ksi1, false, 4, 1 },
+        { c.ksi2, false, 4, 1 }, { c.t, false, 5, 1 }, { k(c.t), false, 5, 1 } };
+    for (const double v : { c.rd1, c.rd2, c.sd1, c.sd2, c.ro1, c.ro2, c.so1, c.so2, c.rn1, c.rn2, c.sn1,
+             c.sn2, c.rv1, c.rv2, c.rg1, c.rg2, c.sg1, c.sg2, c.eps }) {
+        out.push_back({ v, true, 5, 2 });
+        out.push_back({ k(v), true, 5, 2 });
+    }
+    return out;
+}
+
+// Every number of one report in turn: the branches see the mix a report gives.
+void BM_FormatReportNumbers(benchmark::State& state)
+{
+    const std::vector<TPrinted> numbers = ReportNumbers();
+    for (auto _ : state) {
+        for (const TPrinted& n : numbers) {
+            benchmark::DoNotOptimize(n.fixed ? FormatFixed(n.value, n.precision, n.digits, u'.')
+                                             : FormatGeneral(n.value, n.precision, n.digits, u'.'));
+        }
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations() * numbers.size()));
+    state.counters["per_number"] = benchmark::Counter(
+        double(numbers.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FormatReportNumbers);
+
+// The exact 18 digits alone, the fast conversion and the C library's, over the same numbers.
+template <FormatDetail::TDigits (*Digits)(long double)> void BM_ExactDigits(benchmark::State& state)
+{
+    const std::vector<TPrinted> numbers = ReportNumbers();
+    for (auto _ : state) {
+        for (const TPrinted& n : numbers)
+            benchmark::DoNotOptimize(Digits(n.value));
+    }
+    state.counters["per_number"] = benchmark::Counter(
+        double(numbers.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ExactDigits<FormatDetail::ExactDigits>)->Name("BM_ExactDigits");
+BENCHMARK(BM_ExactDigits<FormatDetail::ExactDigitsLibc>)->Name("BM_ExactDigitsLibc");
 
 void BM_FormatFixed(benchmark::State& state)
 {

@@ -1,39 +1,205 @@
 #include "Format.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <locale.h>
+
+using namespace FormatDetail;
 
 namespace {
 
-constexpr int MaxDigits = 18;
+using U128 = unsigned __int128;
 
-// A number as 0.d1d2...dn x 10^exp with its sign; no digits means zero.
+// ---- The C library's conversion --------------------------------------------------------------
+
+// "%.17Le" of a positive finite value in the "C" locale is d.ddddddddddddddddde<sign><exponent>:
+// offset 0 holds the first digit, offset 1 the decimal point, offsets 2..18 the other 17 digits,
+// offset 19 'e', offset 20 the exponent's sign and offsets 21.. its 2 to 4 digits, then the NUL.
+// At most 1 + 1 + 17 + 2 + 4 + 1 = 26 characters, well inside the buffer. The offsets hold only
+// in the "C" locale: QCoreApplication sets the user's, whose decimal point may take more than one
+// byte (U+066B, two bytes in UTF-8, in ps_AF).
+constexpr int LibcPointOffset = 1;
+constexpr int LibcExponentOffset = LibcPointOffset + MaxDigits; // the 'e'
+constexpr int LibcExponentSignOffset = LibcExponentOffset + 1; // atoi reads sign and digits from here
+static_assert(LibcExponentSignOffset == 20);
+constexpr std::size_t LibcBufferSize = 64;
+
+locale_t CLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return c;
+}
+
+// ---- The fast conversion ---------------------------------------------------------------------
+
+// An x87 extended number in memory: the 64-bit significand with its explicit leading bit at
+// bytes 0..7, then sign (bit 15) and biased exponent (bits 0..14) at bytes 8..9.
+constexpr int ExtBias = 16383;
+constexpr int SignificandBits = 64;
+constexpr std::uint64_t LeadingBit = std::uint64_t(1) << (SignificandBits - 1);
+
+constexpr std::uint64_t Pow10(int n)
+{
+    std::uint64_t p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+constexpr std::uint64_t Ten17 = Pow10(MaxDigits - 1);
+constexpr std::uint64_t Ten18 = Pow10(MaxDigits);
+
+// floor(b * log10(2)) by the usual fixed-point factor 78913 / 2^18; exact for |b| <= 1650, and
+// checked below over the fast range. (>> of a negative number floors in C++20.)
+constexpr int FloorLog10Pow2(int b) { return (b * 78913) >> 18; }
+
+// The decimal scale k of a binary exponent b: |value| * 10^k lies in [10^17, 2 * 10^18).
+// With e = FloorLog10Pow2(b), 10^e <= 2^b <= |value| < 2^(b+1) < 2 * 10^(e+1), so k = 17 - e.
+constexpr int DecimalScale(int b) { return MaxDigits - 1 - FloorLog10Pow2(b); }
+
+// 5^k for k = 0..27: every power of five below 2^64, so that significand * 5^k fits 128 bits.
+constexpr int MaxScale = 27;
+constexpr std::array<std::uint64_t, MaxScale + 1> Pow5 = [] {
+    std::array<std::uint64_t, MaxScale + 1> p {};
+    p[0] = 1;
+    for (int k = 1; k <= MaxScale; ++k)
+        p[k] = p[k - 1] * 5;
+    return p;
+}();
+static_assert(Pow5[MaxScale] <= ~std::uint64_t(0) / 5 * 5 && U128(Pow5[MaxScale]) * 5 > ~std::uint64_t(0),
+    "5^27 is the last power of five below 2^64");
+
+// |value| * 10^k = significand * 5^k * 2^(k + b - 63) = (significand * 5^k) >> Shift(b).
+constexpr int Shift(int b) { return SignificandBits - 1 - b - DecimalScale(b); }
+
+// The fast range's invariants, for every binary exponent in it:
+//  - FloorLog10Pow2(b) is the true floor: 10^e <= 2^b < 10^(e+1);
+//  - the scale k = DecimalScale(b) is 0..27, so 5^k is in the table;
+//  - the shift is 1..127, so the integer part fits 64 bits (it is below 2 * 10^18) and the
+//    fraction keeps its bits in the low part of the 128-bit product.
+constexpr bool FastRangeHolds()
+{
+    for (int b = FastMinExponent; b <= FastMaxExponent; ++b) {
+        const int e = FloorLog10Pow2(b);
+        const U128 two = U128(1) << (b < 0 ? -b : b);
+        const U128 ten = Pow10(e < 0 ? -e : e);
+        // 10^e <= 2^b < 10^(e+1), cross-multiplied so that every factor is an integer
+        const bool floorHolds = b >= 0 ? ten <= two && two < ten * 10 : two <= ten && ten < two * 10;
+        const int k = DecimalScale(b);
+        if (!floorHolds || k < 0 || k > MaxScale || Shift(b) < 1 || Shift(b) > 127)
+            return false;
+    }
+    return DecimalScale(FastMinExponent - 1) > MaxScale && DecimalScale(FastMaxExponent + 1) < 0;
+}
+static_assert(FastRangeHolds(), "the fast range is exactly the exponents whose scale is 0..27");
+
+// 10^0 .. 10^18, for the rounding of the kept digits.
+constexpr std::array<std::uint64_t, MaxDigits + 1> Powers10 = [] {
+    std::array<std::uint64_t, MaxDigits + 1> p {};
+    for (int n = 0; n <= MaxDigits; ++n)
+        p[n] = Pow10(n);
+    return p;
+}();
+
+// A number as 0.q x 10^exp where q has exactly `count` decimal digits (none of them a leading
+// zero), with its sign; count 0 is zero, with q 0, exp 0 and no sign. The formats work on this
+// form and spell out only the digits they keep.
 struct TDecimal {
     bool negative = false;
     int exp = 0;
     int count = 0;
-    char digits[MaxDigits + 1] = {};
+    std::uint64_t q = 0;
 };
 
-// The 18 significant digits of |value|, rounded to nearest by the C library's exact conversion.
-TDecimal Exact(long double value)
+// The 18 digits of a value in the fast range, exactly: see ExactDigitsFast.
+bool FastDecimal(const long double& value, TDecimal& out)
+{
+    std::uint64_t significand = 0;
+    std::uint16_t signExponent = 0;
+    std::memcpy(&significand, &value, sizeof significand);
+    std::memcpy(
+        &signExponent, reinterpret_cast<const char*>(&value) + sizeof significand, sizeof signExponent);
+    // Without its leading bit an encoding is zero, a denormal or not canonical: the library's.
+    if (!(significand & LeadingBit))
+        return false;
+    const int b = (signExponent & 0x7fff) - ExtBias; // 2^b <= |value| < 2^(b+1)
+    if (b < FastMinExponent || b > FastMaxExponent) // infinities and NaNs have b = 16384
+        return false;
+
+    // |value| * 10^k = n + fraction / 2^shift, exactly; 10^17 <= n < 2 * 10^18.
+    const int k = DecimalScale(b);
+    const int shift = Shift(b);
+    const U128 product = U128(significand) * Pow5[k];
+    const std::uint64_t n = std::uint64_t(product >> shift);
+    const U128 fraction = product & ((U128(1) << shift) - 1);
+    const U128 half = U128(1) << (shift - 1);
+
+    // |value| = 0.d1...d18 x 10^exp with q = d1...d18 rounded to nearest, ties to even.
+    std::uint64_t q = n;
+    int exp = MaxDigits - k;
+    bool up = false;
+    if (n >= Ten18) { // 19 digits: the 19th and the fraction decide
+        const unsigned last = unsigned(n % 10);
+        q = n / 10;
+        ++exp;
+        up = last > 5 || (last == 5 && (fraction != 0 || (q & 1)));
+    } else {
+        up = fraction > half || (fraction == half && (q & 1));
+    }
+    q += up;
+    if (q == Ten18) { // 99...9 rounded up to 10^18: the digits 100...0 one place higher
+        q = Ten17;
+        ++exp;
+    }
+
+    out.negative = signExponent >> 15;
+    out.exp = exp;
+    out.count = MaxDigits;
+    out.q = q;
+    return true;
+}
+
+// The 18 digits of the library's conversion as a decimal.
+TDecimal LibcDecimal(long double value)
+{
+    const TDigits d = ExactDigitsLibc(value);
+    TDecimal x;
+    x.negative = d.negative;
+    x.exp = d.exp;
+    x.count = d.count;
+    for (int i = 0; i < d.count; ++i)
+        x.q = x.q * 10 + unsigned(d.digits[i] - '0');
+    return x;
+}
+
+TDecimal Exact(const long double& value)
 {
     TDecimal d;
-    if (value == 0.0L)
+    if (FastDecimal(value, d))
         return d;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17Le", std::fabs(value));
-    // buf holds d.ddddddddddddddddde[+-]x
-    d.digits[0] = buf[0];
-    for (int i = 1; i < MaxDigits; ++i)
-        d.digits[i] = buf[i + 1];
-    d.count = MaxDigits;
-    d.exp = std::atoi(buf + MaxDigits + 2) + 1;
-    d.negative = std::signbit(value);
-    return d;
+    return LibcDecimal(value);
 }
+
+// The digits of d as text, q's most significant digit first.
+TDigits Spelled(const TDecimal& d)
+{
+    TDigits out;
+    out.negative = d.negative;
+    out.exp = d.exp;
+    out.count = d.count;
+    std::uint64_t q = d.q;
+    for (int i = d.count - 1; i >= 0; --i) {
+        out.digits[i] = char('0' + q % 10);
+        q /= 10;
+    }
+    return out;
+}
+
+// ---- From the 18 digits to the texts ---------------------------------------------------------
 
 // Keeps the first n digits, the next one rounding them away from zero, and drops trailing zeros.
 // A number left without digits is zero, with no sign.
@@ -44,23 +210,21 @@ void Keep(TDecimal& d, int n)
         return;
     }
     if (n < d.count) {
-        const bool up = d.digits[n] >= '5';
+        // Adding half a unit of the last kept digit carries into it exactly when the next digit
+        // is 5 or more; q + unit / 2 < 1.5 * 10^18 fits.
+        const std::uint64_t unit = Powers10[d.count - n];
+        d.q = (d.q + unit / 2) / unit;
         d.count = n;
-        if (up) {
-            int i = n - 1;
-            while (i >= 0 && d.digits[i] == '9')
-                d.digits[i--] = '0';
-            if (i >= 0) {
-                ++d.digits[i];
-            } else {
-                d.digits[0] = '1';
-                d.count = 1;
-                ++d.exp;
-            }
+        if (d.q == Powers10[n]) { // 99...9 rounded up (or, with n = 0, a first digit of 5 or more)
+            d.q = 1;
+            d.count = 1;
+            ++d.exp;
         }
     }
-    while (d.count > 0 && d.digits[d.count - 1] == '0')
+    while (d.count > 0 && d.q % 10 == 0) {
+        d.q /= 10;
         --d.count;
+    }
     if (d.count == 0)
         d = TDecimal {};
 }
@@ -70,101 +234,199 @@ int ClampPrecision(int precision) { return std::clamp(precision, 2, MaxDigits); 
 // The least number of exponent digits of the scientific form: 0 to 4, anything else counts as 0.
 int ExponentDigits(int digits) { return digits >= 0 && digits <= 4 ? digits : 0; }
 
-QString NonFinite(long double value)
+// A text of at most Capacity characters, built in place and copied out once.
+// The longest text written: the fixed form with an 18-digit integer part and 18 decimals,
+// "-" + 18 + separator + 18 = 38 characters; the scientific form needs at most
+// "-" + 18 digits + separator + "E-" + 4 exponent digits = 26 (|E - 1| <= 4951).
+class TText {
+public:
+    void Put(char16_t c) { buf_[size_++] = c; }
+    void Put(char16_t c, int times)
+    {
+        for (int i = 0; i < times; ++i)
+            buf_[size_++] = c;
+    }
+    void Put(QChar c) { Put(c.unicode()); }
+    void Put(const char* ascii)
+    {
+        while (*ascii)
+            buf_[size_++] = char16_t(*ascii++);
+    }
+    // digits [from, to) of d, "0" past its last kept digit
+    void PutDigits(const TDigits& d, int from, int to)
+    {
+        for (int i = from; i < to; ++i)
+            buf_[size_++] = i < d.count ? char16_t(d.digits[i]) : u'0';
+    }
+    // n >= 0 in decimal, zeros in front up to `width` characters
+    void PutNumber(int n, int width)
+    {
+        char16_t rev[10];
+        int len = 0;
+        do {
+            rev[len++] = char16_t(u'0' + n % 10);
+            n /= 10;
+        } while (n > 0);
+        Put(u'0', width - len);
+        while (len > 0)
+            buf_[size_++] = rev[--len];
+    }
+    QString ToString() const { return QString(reinterpret_cast<const QChar*>(buf_), size_); }
+    void AppendTo(QString& out) const { out.append(reinterpret_cast<const QChar*>(buf_), size_); }
+
+private:
+    static constexpr int Capacity = 48;
+    char16_t buf_[Capacity];
+    int size_ = 0;
+};
+
+void WriteNonFinite(TText& s, long double value)
 {
     if (std::isnan(value))
-        return QStringLiteral("NAN");
-    return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+        s.Put("NAN");
+    else
+        s.Put(value < 0 ? "-INF" : "INF");
 }
 
-QChar DigitAt(const TDecimal& d, int i) { return i < d.count ? QChar(d.digits[i]) : QChar(u'0'); }
-
 // d1[.d2...]E[-]xx with at least `expDigits` exponent digits.
-QString Scientific(const TDecimal& d, int expDigits, QChar sep)
+void WriteScientific(TText& s, const TDigits& d, int expDigits, QChar sep)
 {
-    QString s;
     if (d.negative)
-        s += u'-';
-    s += QChar(d.digits[0]);
+        s.Put(u'-');
+    s.PutDigits(d, 0, 1);
     if (d.count > 1) {
-        s += sep;
-        for (int i = 1; i < d.count; ++i)
-            s += QChar(d.digits[i]);
+        s.Put(sep);
+        s.PutDigits(d, 1, d.count);
     }
-    s += u'E';
+    s.Put(u'E');
     const int e = d.exp - 1;
     if (e < 0)
-        s += u'-';
-    s += QString::number(std::abs(e)).rightJustified(std::max(expDigits, 1), u'0');
-    return s;
+        s.Put(u'-');
+    s.PutNumber(std::abs(e), std::max(expDigits, 1));
+}
+
+void WriteFixed(TText& s, const long double& value, int precision, int digits, QChar sep)
+{
+    if (!std::isfinite(value))
+        return WriteNonFinite(s, value);
+    precision = ClampPrecision(precision);
+    digits = std::clamp(digits, 0, MaxDigits);
+
+    TDecimal x = Exact(value);
+    if (x.count > 0)
+        Keep(x, std::min(x.exp + digits, precision));
+    const TDigits d = Spelled(x);
+
+    if (d.exp > precision)
+        return WriteScientific(s, d, ExponentDigits(digits), sep);
+
+    // From here d.exp <= precision <= 18: at most 18 integer characters.
+    if (d.negative)
+        s.Put(u'-');
+    int next = 0;
+    if (d.exp <= 0) {
+        s.Put(u'0');
+    } else {
+        s.PutDigits(d, 0, d.exp);
+        next = d.exp;
+    }
+    if (digits > 0) {
+        s.Put(sep);
+        const int zeros = std::clamp(-d.exp, 0, digits);
+        s.Put(u'0', zeros);
+        s.PutDigits(d, next, next + digits - zeros);
+    }
+}
+
+void WriteGeneral(TText& s, const long double& value, int precision, int digits, QChar sep)
+{
+    if (!std::isfinite(value))
+        return WriteNonFinite(s, value);
+    precision = ClampPrecision(precision);
+    TDecimal x = Exact(value);
+    Keep(x, precision);
+    const TDigits d = Spelled(x);
+    if (d.count == 0)
+        return s.Put(u'0');
+    if (d.exp > precision || d.exp < -3)
+        return WriteScientific(s, d, ExponentDigits(digits), sep);
+
+    // From here -3 <= d.exp <= precision <= 18.
+    if (d.negative)
+        s.Put(u'-');
+    if (d.exp <= 0) {
+        s.Put(u'0');
+        s.Put(sep);
+        s.Put(u'0', -d.exp);
+        s.PutDigits(d, 0, d.count);
+        return;
+    }
+    s.PutDigits(d, 0, d.exp);
+    if (d.count > d.exp) {
+        s.Put(sep);
+        s.PutDigits(d, d.exp, d.count);
+    }
 }
 
 } // namespace
 
+namespace FormatDetail {
+
+TDigits ExactDigitsLibc(long double value)
+{
+    TDigits d;
+    if (value == 0.0L)
+        return d;
+    char buf[LibcBufferSize];
+    const locale_t processLocale = uselocale(CLocale()); // this thread only, until restored
+    std::snprintf(buf, sizeof buf, "%.17Le", std::fabs(value));
+    uselocale(processLocale);
+    d.digits[0] = buf[0];
+    std::memcpy(d.digits + 1, buf + LibcPointOffset + 1, MaxDigits - 1);
+    d.count = MaxDigits;
+    // The exponent of d.ddd... is one less than that of 0.dddd...
+    d.exp = std::atoi(buf + LibcExponentSignOffset) + 1;
+    d.negative = std::signbit(value);
+    return d;
+}
+
+bool ExactDigitsFast(long double value, TDigits& out)
+{
+    TDecimal d;
+    if (!FastDecimal(value, d))
+        return false;
+    out = Spelled(d);
+    return true;
+}
+
+TDigits ExactDigits(long double value) { return Spelled(Exact(value)); }
+
+} // namespace FormatDetail
+
 QString FormatFixed(long double value, int precision, int digits, QChar sep)
 {
-    if (!std::isfinite(value))
-        return NonFinite(value);
-    precision = ClampPrecision(precision);
-    digits = std::clamp(digits, 0, MaxDigits);
-
-    TDecimal d = Exact(value);
-    if (d.count > 0)
-        Keep(d, std::min(d.exp + digits, precision));
-
-    if (d.exp > precision)
-        return Scientific(d, ExponentDigits(digits), sep);
-
-    QString s;
-    if (d.negative)
-        s += u'-';
-    int next = 0;
-    if (d.exp <= 0) {
-        s += u'0';
-    } else {
-        for (; next < d.exp; ++next)
-            s += DigitAt(d, next);
-    }
-    if (digits > 0) {
-        s += sep;
-        int written = 0;
-        for (; written < std::min(-d.exp, digits); ++written)
-            s += u'0';
-        for (; written < digits; ++written, ++next)
-            s += DigitAt(d, next);
-    }
-    return s;
+    TText s;
+    WriteFixed(s, value, precision, digits, sep);
+    return s.ToString();
 }
 
 QString FormatGeneral(long double value, int precision, int digits, QChar sep)
 {
-    if (!std::isfinite(value))
-        return NonFinite(value);
-    precision = ClampPrecision(precision);
-    TDecimal d = Exact(value);
-    Keep(d, precision);
-    if (d.count == 0)
-        return QStringLiteral("0");
-    if (d.exp > precision || d.exp < -3)
-        return Scientific(d, ExponentDigits(digits), sep);
+    TText s;
+    WriteGeneral(s, value, precision, digits, sep);
+    return s.ToString();
+}
 
-    QString s;
-    if (d.negative)
-        s += u'-';
-    if (d.exp <= 0) {
-        s += u'0';
-        s += sep;
-        s += QString(-d.exp, u'0');
-        for (int i = 0; i < d.count; ++i)
-            s += QChar(d.digits[i]);
-        return s;
-    }
-    for (int i = 0; i < d.exp; ++i)
-        s += DigitAt(d, i);
-    if (d.count > d.exp) {
-        s += sep;
-        for (int i = d.exp; i < d.count; ++i)
-            s += QChar(d.digits[i]);
-    }
-    return s;
+void AppendFixed(QString& out, long double value, int precision, int digits, QChar sep)
+{
+    TText s;
+    WriteFixed(s, value, precision, digits, sep);
+    s.AppendTo(out);
+}
+
+void AppendGeneral(QString& out, long double value, int precision, int digits, QChar sep)
+{
+    TText s;
+    WriteGeneral(s, value, precision, digits, sep);
+    s.AppendTo(out);
 }

@@ -13,3 +13,40 @@ QString FormatFixed(long double value, int precision, int digits, QChar sep = u'
 // trailing zeros; scientific form with at least `digits` exponent digits
 // (0..4) when the exponent is out of range.
 QString FormatGeneral(long double value, int precision, int digits, QChar sep = u'.');
+
+// The same texts appended to `out`, without a QString of their own (for composing lines).
+void AppendFixed(QString& out, long double value, int precision, int digits, QChar sep = u'.');
+void AppendGeneral(QString& out, long double value, int precision, int digits, QChar sep = u'.');
+
+// The exact decimal digits both formats start from; declared for the tests and the fuzz targets.
+namespace FormatDetail {
+
+constexpr int MaxDigits = 18;
+
+// |value| as 0.d1d2...d18 x 10^exp, the 18 digits of the exact value rounded to nearest with ties
+// to even, and the sign of value. A zero has count 0, exp 0 and no sign; otherwise count is 18.
+struct TDigits {
+    bool negative = false;
+    int exp = 0;
+    int count = 0;
+    char digits[MaxDigits + 1] = {}; // ASCII '0'..'9', NUL-terminated
+};
+
+// The digits of a finite value: by 128-bit integer arithmetic inside the fast range, by the
+// C library's conversion outside it.
+TDigits ExactDigits(long double value);
+
+// The digits by the C library's "%.17Le" alone: the reference the fast conversion must equal.
+TDigits ExactDigitsLibc(long double value);
+
+// The fast conversion alone: false, and `out` untouched, for a value outside its range (zero,
+// denormals, non-canonical encodings, non-finite values and binary exponents outside
+// FastMinExponent..FastMaxExponent).
+bool ExactDigitsFast(long double value, TDigits& out);
+
+// The binary exponents b (2^b <= |value| < 2^(b+1)) the fast conversion takes: about 1.2e-10 up
+// to 1.2e18 in magnitude.
+constexpr int FastMinExponent = -33;
+constexpr int FastMaxExponent = 59;
+
+} // namespace FormatDetail

@@ -10,14 +10,22 @@
 
 namespace {
 
-// Significant digits handed on to the conversion; a double never needs more than 767 to round
-// correctly, so a sticky digit after these stands for all the rest.
+// Significant digits handed on to the conversion. The exact halfway point between two doubles
+// has at most 767 significant digits, so past the 767th digit only "is the rest zero?" can
+// change the rounding: one nonzero sticky digit after the first 800 stands for all the rest.
 constexpr std::size_t MaxSignificant = 800;
+// The exponent of a number text takes its digits one by one only while it is below 500 (the rule
+// of the number texts: "1e500" is a number, beyond the range of a double; "1e5000" is not, its
+// last digit being left over). So the exponent read never exceeds 499 * 10 + 9 = 4999 in
+// magnitude: it cannot overflow an int, and pointExp plus it cannot overflow its int64.
 constexpr int ExponentLimit = 500;
 
 bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-// Decimal text to the nearest double in the "C" locale, whatever the process locale is.
+// Decimal text to the nearest double in the "C" locale, whatever the process locale is, so the
+// '.' of the normalised text is always the decimal point. `overflow` is set only for a value
+// beyond the range of a double (ERANGE with an infinity); ERANGE on underflow gives 0 or a
+// denormal, which is a valid reading.
 double StrtodC(const char* text, bool& overflow)
 {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
@@ -43,6 +51,8 @@ std::optional<double> TextToFloat(QStringView text, QChar sep)
     }
 
     // The significant digits (no leading zeros), capped, and the decimal exponent of the first of them.
+    // Invariant while reading: the digits read so far are 0.mantissa[sticky] x 10^pointExp, and
+    // mantissa is empty exactly when every digit so far was a zero.
     std::string mantissa;
     bool sticky = false;
     std::int64_t pointExp = 0; // value = 0.mantissa x 10^pointExp
@@ -93,6 +103,7 @@ std::optional<double> TextToFloat(QStringView text, QChar sep)
         return negative ? -0.0 : 0.0;
     if (sticky)
         mantissa += '1';
+    // "[-]0.<at most 801 digits>e<pointExp>": strtod_l rounds this exact decimal once, to nearest.
     const std::string normalised = (negative ? "-0." : "0.") + mantissa + 'e' + std::to_string(pointExp);
     bool overflow = false;
     const double v = StrtodC(normalised.c_str(), overflow);

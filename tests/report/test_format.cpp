@@ -1,6 +1,18 @@
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iomanip>
 #include <limits>
+#include <random>
+#include <string>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +118,201 @@ TEST(Formats, WriteTheCallersSeparatorAndNoThousandsSeparator)
     EXPECT_EQ(FormatGeneral(0.0209099L, 5, 1, u','), QStringLiteral("0,02091"));
     EXPECT_EQ(FormatGeneral(0.0000123L, 5, 1, u','), QStringLiteral("1,23E-5"));
     EXPECT_EQ(FormatGeneral(1234.5L, 5, 1, u','), QStringLiteral("1234,5"));
+}
+
+// ---- Hard cases for the exact 18 digits, and the fast conversion against the library's -------
+
+INSTANTIATE_TEST_SUITE_P(HardDigits, FixedFormat,
+    testing::Values(
+        // a tie at the 18th digit rounds to even there; only the kept digits round ties away
+        TFormatCase { 123456789012345677.5L, 18, 2, "123456789012345678.00" },
+        TFormatCase { 123456789012345678.5L, 18, 0, "123456789012345678" },
+        // 18 nines and a half: the carry gives one digit and the exponent one more
+        TFormatCase { 999999999999999999.5L, 18, 2, "1E18" }, TFormatCase { 1.0L - 0x1p-64L, 5, 2, "1.00" },
+        // the last binary exponent of the fast conversion and the first beyond it
+        TFormatCase { 0x1p60L - 0x1p-4L, 18, 1, "1.15292150460684698E18" },
+        TFormatCase { 0x1p60L, 18, 1, "1.15292150460684698E18" },
+        TFormatCase { -0x1p-33L, 5, 12, "-0.000000000116" },
+        // a 19-digit exact value ending in 5, down and up to the 18 digits, then to 17
+        TFormatCase { 73401.0L * 0x1p-20L, 18, 18, "0.070000648498535156" },
+        TFormatCase { 73403.0L * 0x1p-20L, 18, 18, "0.070002555847167969" }));
+
+INSTANTIATE_TEST_SUITE_P(HardDigits, GeneralFormat,
+    testing::Values(TFormatCase { 52429.0L * 0x1p-19L, 18, 1, "0.100000381469726562" },
+        TFormatCase { 52431.0L * 0x1p-19L, 18, 1, "0.100004196166992188" },
+        TFormatCase { 1000000000000000015.0L, 18, 1, "1.00000000000000002E18" },
+        TFormatCase { 999999999999999999.5L, 18, 1, "1E18" }, TFormatCase { 1.0L - 0x1p-64L, 18, 1, "1" },
+        // denormals and the ends of the extended range
+        TFormatCase { 0x1p-16445L, 18, 4, "3.6451995318824746E-4951" },
+        TFormatCase { -0x1p-16382L, 5, 1, "-3.3621E-4932" },
+        TFormatCase { LDBL_MAX, 18, 1, "1.18973149535723177E4932" }));
+
+using namespace FormatDetail;
+
+std::string Text(const TDigits& d)
+{
+    return (d.negative ? "-0." : "0.") + std::string(d.digits, d.count) + "e" + std::to_string(d.exp);
+}
+
+struct TDigitsCase {
+    long double value;
+    const char* digits; // the exact value rounded to 18 digits, ties to even
+    int exp;
+    bool fast; // inside the range of the fast conversion
+};
+
+void PrintTo(const TDigitsCase& c, std::ostream* os)
+{
+    *os << std::setprecision(21) << c.value << " -> 0." << c.digits << "e" << c.exp;
+}
+
+class ExactDigitsOf : public testing::TestWithParam<TDigitsCase> { };
+
+TEST_P(ExactDigitsOf, EqualTheLibraryAndTheExactValue)
+{
+    const TDigitsCase& c = GetParam();
+    const std::string expected = std::string("0.") + c.digits + "e" + std::to_string(c.exp);
+    for (const long double v : { c.value, -c.value }) {
+        const std::string sign = v < 0 ? "-" : "";
+        EXPECT_EQ(Text(ExactDigitsLibc(v)), sign + expected);
+        EXPECT_EQ(Text(ExactDigits(v)), sign + expected);
+        TDigits fast;
+        ASSERT_EQ(ExactDigitsFast(v, fast), c.fast);
+        if (c.fast) {
+            EXPECT_EQ(Text(fast), sign + expected);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExactDigitsOf,
+    testing::Values(
+        // ties at the 18th digit, to even: with 18 integer digits and a half ...
+        TDigitsCase { 123456789012345678.5L, "123456789012345678", 18, true },
+        TDigitsCase { 123456789012345677.5L, "123456789012345678", 18, true },
+        TDigitsCase { 123456789012345678.625L, "123456789012345679", 18, true },
+        // ... with a 19th digit 5 and nothing after it ...
+        TDigitsCase { 1000000000000000005.0L, "100000000000000000", 19, true },
+        TDigitsCase { 1000000000000000015.0L, "100000000000000002", 19, true },
+        // ... and the same far right of the point
+        TDigitsCase { 52429.0L * 0x1p-19L, "100000381469726562", 0, true },
+        TDigitsCase { 52431.0L * 0x1p-19L, "100004196166992188", 0, true },
+        TDigitsCase { 73401.0L * 0x1p-20L, "700006484985351562", -1, true },
+        TDigitsCase { 73403.0L * 0x1p-20L, "700025558471679688", -1, true },
+        // carries 99...9 -> 100...0 that raise the exponent
+        TDigitsCase { 999999999999999999.5L, "100000000000000000", 19, true },
+        TDigitsCase { 1.0L - 0x1p-64L, "100000000000000000", 1, true },
+        // the boundaries of the fast conversion: 2^-33 and 2^60 - 1/16 are its ends
+        TDigitsCase { 0x1p-33L, "116415321826934814", -9, true },
+        TDigitsCase { 0x1p-33L - 0x1p-97L, "116415321826934814", -9, false },
+        TDigitsCase { 0x1p60L - 0x1p-4L, "115292150460684698", 19, true },
+        TDigitsCase { 0x1p60L, "115292150460684698", 19, false },
+        // denormals, the smallest normal and the largest extended number
+        TDigitsCase { 0x1p-16445L, "364519953188247460", -4950, false },
+        TDigitsCase { 0x1p-16382L - 0x1p-16445L, "336210314311209351", -4931, false },
+        TDigitsCase { 0x1p-16382L, "336210314311209351", -4931, false },
+        TDigitsCase { LDBL_MAX, "118973149535723177", 4933, false },
+        TDigitsCase { 0.1L, "100000000000000000", 0, true }));
+
+TEST(ExactDigits, ZeroHasNoDigitsAndNoSign)
+{
+    TDigits fast;
+    for (const long double zero : { 0.0L, -0.0L }) {
+        EXPECT_EQ(Text(ExactDigits(zero)), "0.e0");
+        EXPECT_FALSE(ExactDigitsFast(zero, fast));
+    }
+}
+
+// Every binary exponent of the fast range and two beyond each end: random significands, those
+// with few bits set (exact decimals, ties) and those next to a power of two.
+TEST(ExactDigits, FastConversionEqualsTheLibraryOverItsRange)
+{
+    std::mt19937_64 random(20261222);
+    int fastCount = 0;
+    for (int b = FastMinExponent - 2; b <= FastMaxExponent + 2; ++b) {
+        for (int i = 0; i < 1500; ++i) {
+            std::uint64_t significand = random() | (std::uint64_t(1) << 63);
+            if (i % 3 == 1) // low bits cleared: short exact expansions, many of them ties
+                significand &= ~std::uint64_t(0) << (random() % 64);
+            if (i < 4) // the ends of the binade
+                significand = i < 2 ? (std::uint64_t(1) << 63) + i : ~std::uint64_t(0) - (i - 2);
+            const long double v = std::ldexp(static_cast<long double>(significand), b - 63);
+            const TDigits libc = ExactDigitsLibc(v);
+            TDigits fast;
+            const bool inRange = b >= FastMinExponent && b <= FastMaxExponent;
+            ASSERT_EQ(ExactDigitsFast(v, fast), inRange) << "binary exponent " << b;
+            if (inRange) {
+                ++fastCount;
+                ASSERT_EQ(Text(fast), Text(libc)) << std::hexfloat << v;
+            }
+        }
+    }
+    EXPECT_EQ(fastCount, (FastMaxExponent - FastMinExponent + 1) * 1500);
+}
+
+// The numbers a report prints: decimals of up to six places times small factors, as lengths
+// and their scaled copies come out.
+TEST(ExactDigits, FastConversionEqualsTheLibraryOnDecimals)
+{
+    std::mt19937_64 random(195);
+    for (int i = 0; i < 100000; ++i) {
+        const double decimal = double(random() % 100000000) / std::pow(10.0, double(random() % 7));
+        for (const long double v : { static_cast<long double>(decimal),
+                 static_cast<long double>(decimal) * static_cast<long double>(random() % 20 + 1) / 7.0L }) {
+            ASSERT_EQ(Text(ExactDigits(v)), Text(ExactDigitsLibc(v))) << std::hexfloat << v;
+        }
+    }
+}
+
+// The library's digits do not depend on the process locale, which QCoreApplication sets to the
+// user's: in ps_AF the decimal point is U+066B, two bytes in UTF-8, and shifted every offset of
+// the "%.17Le" text. The locale is compiled for the test into a temporary folder.
+TEST(ExactDigits, LibraryDigitsIgnoreTheProcessLocale)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string command
+        = "localedef -i ps_AF -f UTF-8 '" + dir.filePath("ps_AF.UTF-8").toStdString() + "' >/dev/null 2>&1";
+    [[maybe_unused]] const int status = std::system(command.c_str()); // warnings give 1: judged by setlocale
+    const QByteArray oldPath = qgetenv("LOCPATH");
+    qputenv("LOCPATH", QFile::encodeName(dir.path()));
+    const std::string oldLocale = std::setlocale(LC_NUMERIC, nullptr);
+    const bool set = std::setlocale(LC_NUMERIC, "ps_AF.UTF-8") != nullptr;
+
+    char point[16] = {};
+    std::snprintf(point, sizeof point, "%.1f", 1.5);
+    const std::string denormal = Text(ExactDigitsLibc(0x1p-16445L));
+    const std::string general = FormatGeneral(0x1p-16445L, 5, 1).toStdString();
+    const std::string fixed = FormatFixed(-1e300L, 5, 2).toStdString();
+
+    std::setlocale(LC_NUMERIC, oldLocale.c_str());
+    if (oldPath.isNull())
+        qunsetenv("LOCPATH");
+    else
+        qputenv("LOCPATH", oldPath);
+    if (!set)
+        GTEST_SKIP() << "localedef could not build ps_AF.UTF-8";
+    ASSERT_EQ(std::string(point),
+        "1\xd9\xab"
+        "5")
+        << "the locale's decimal point";
+    EXPECT_EQ(denormal, "0.364519953188247460e-4950");
+    EXPECT_EQ(general, "3.6452E-4951");
+    EXPECT_EQ(fixed, "-1E300");
+}
+
+TEST(Formats, AppendGivesTheSameTextAfterWhatIsThere)
+{
+    for (const long double v : { 0.0L, -0.004L, 2.125L, 123456.7L, 0x1p-16445L }) {
+        QString fixed = QStringLiteral("a=");
+        AppendFixed(fixed, v, 5, 2, u',');
+        EXPECT_EQ(fixed, QStringLiteral("a=") + FormatFixed(v, 5, 2, u','));
+        QString general = QStringLiteral("b=");
+        AppendGeneral(general, v, 4, 3, u',');
+        EXPECT_EQ(general, QStringLiteral("b=") + FormatGeneral(v, 4, 3, u','));
+    }
+    QString inf = QStringLiteral("x");
+    AppendGeneral(inf, -std::numeric_limits<long double>::infinity(), 5, 1);
+    EXPECT_EQ(inf, QStringLiteral("x-INF"));
 }
 
 } // namespace

@@ -1,0 +1,175 @@
+// One whole case as a batch study runs it: tooth numbers and shift (SelectToothNumbers, which ends
+// in CalcKsi), geometry, and the text report with its scaled block, over 100,000 different cases.
+#include <cstddef>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+#include <QStringList>
+
+#include "Format.h"
+#include "MeshCalc.h"
+#include "ReportBlocks.h"
+
+namespace {
+
+constexpr std::size_t CaseCount = 100000;
+constexpr double Koef = 5.0; // the scale the report tool uses unless told otherwise
+constexpr std::size_t LinesPerCase = 4 + 11 + 10; // header, results and scaled block
+
+struct TCase {
+    double aw, u, m;
+    QString awText, uText, mText;
+};
+
+// What the report tool's view does: the shift texts, and the results block when geometry is ready.
+class TReportView : public TMeshView {
+public:
+    explicit TReportView(QStringList& lines)
+        : lines_(lines)
+    {
+    }
+    void ShowMessage(const std::string&) override { failed = true; }
+    void ShowShift(const TMeshCalc& c) override
+    {
+        edksi1 = FormatFixed(c.ksi1, 5, 6, u'.');
+        edksi2 = FormatFixed(c.ksi2, 5, 6, u'.');
+    }
+    void ResetShift() override { }
+    void GeometryReady(const TMeshCalc& c) override { lines_ += ResultsBlock(c, u'.'); }
+
+    bool failed = false;
+    QString edksi1, edksi2;
+
+private:
+    QStringList& lines_;
+};
+
+TMeshCalc Inputs(const TCase& c)
+{
+    TMeshCalc calc;
+    calc.aw = c.aw;
+    calc.u = c.u;
+    calc.m = c.m;
+    return calc;
+}
+
+// A designer's sweep: modules of the first and second series, common ratios, centre distances in
+// steps of 0.25 mm from the smallest that gives 17 teeth; the cases the calculation refuses
+// are left out, so every case timed writes its whole report.
+const std::vector<TCase>& Cases()
+{
+    static const std::vector<TCase> cases = [] {
+        const double modules[] = { 1, 1.25, 1.5, 2, 2.5, 3, 4, 5, 6, 8, 10, 12, 16, 20, 1.125, 1.375, 1.75,
+            2.25, 2.75, 3.5, 4.5, 5.5, 7, 9, 11, 14, 18 };
+        const double ratios[] = { 1, 1.25, 1.5, 2, 2.5, 3, 4, 5 };
+        std::vector<TCase> out;
+        QStringList scratch;
+        TReportView view(scratch);
+        for (int step = 0; out.size() < CaseCount; ++step) {
+            for (double m : modules) {
+                for (double u : ratios) {
+                    const double aw = 8.5 * m * (1 + u) + 0.25 * step;
+                    TMeshCalc calc = Inputs({ aw, u, m, {}, {}, {} });
+                    view.failed = false;
+                    if (!SelectToothNumbers(calc, view) || view.failed || out.size() == CaseCount)
+                        continue;
+                    out.push_back({ aw, u, m, QString::number(aw), QString::number(u), QString::number(m) });
+                }
+            }
+        }
+        return out;
+    }();
+    return cases;
+}
+
+// The whole report of one case, as the report tool composes it.
+QStringList RunCase(const TCase& c)
+{
+    QStringList lines;
+    TReportView view(lines);
+    TMeshCalc calc = Inputs(c);
+    if (!SelectToothNumbers(calc, view))
+        return {};
+    lines += HeaderBlock(QStringLiteral("Автор"), c.awText, c.mText, c.uText);
+    CalcGeometry(calc, view);
+    calc.koef = Koef;
+    lines += ScaledBlock(calc, calc.koef, u'.');
+    return lines;
+}
+
+void SetPerCase(benchmark::State& state, std::size_t cases)
+{
+    state.SetItemsProcessed(std::int64_t(state.iterations() * cases));
+    state.counters["per_case"] = benchmark::Counter(
+        double(cases), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_WholeCase(benchmark::State& state)
+{
+    const std::vector<TCase>& cases = Cases();
+    for (auto _ : state) {
+        for (const TCase& c : cases) {
+            QStringList lines = RunCase(c);
+            if (std::size_t(lines.size()) != LinesPerCase) {
+                state.SkipWithError("a case did not write its whole report");
+                return;
+            }
+            benchmark::DoNotOptimize(lines);
+        }
+    }
+    SetPerCase(state, cases.size());
+}
+BENCHMARK(BM_WholeCase)->Unit(benchmark::kMillisecond);
+
+// The calculation alone: selection, shift and geometry, no text.
+void BM_CaseCalculation(benchmark::State& state)
+{
+    const std::vector<TCase>& cases = Cases();
+    struct : TMeshView {
+        void ShowMessage(const std::string&) override { }
+        void ShowShift(const TMeshCalc&) override { }
+        void ResetShift() override { }
+        void GeometryReady(const TMeshCalc&) override { }
+    } quiet;
+    for (auto _ : state) {
+        for (const TCase& c : cases) {
+            TMeshCalc calc = Inputs(c);
+            SelectToothNumbers(calc, quiet);
+            CalcGeometry(calc, quiet);
+            benchmark::DoNotOptimize(calc);
+        }
+    }
+    SetPerCase(state, cases.size());
+}
+BENCHMARK(BM_CaseCalculation)->Unit(benchmark::kMillisecond);
+
+// The text alone: the three blocks and the two shift texts of records already calculated.
+void BM_CaseReport(benchmark::State& state)
+{
+    const std::vector<TCase>& cases = Cases();
+    std::vector<TMeshCalc> calcs;
+    QStringList scratch;
+    TReportView view(scratch);
+    for (const TCase& c : cases) {
+        calcs.push_back(Inputs(c));
+        SelectToothNumbers(calcs.back(), view);
+        CalcGeometry(calcs.back(), view);
+    }
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const TMeshCalc& calc = calcs[i];
+            QStringList lines
+                = HeaderBlock(QStringLiteral("Автор"), cases[i].awText, cases[i].mText, cases[i].uText);
+            view.ShowShift(calc);
+            lines += ResultsBlock(calc, u'.');
+            lines += ScaledBlock(calc, Koef, u'.');
+            benchmark::DoNotOptimize(lines);
+        }
+    }
+    SetPerCase(state, cases.size());
+}
+BENCHMARK(BM_CaseReport)->Unit(benchmark::kMillisecond);
+
+} // namespace
