@@ -168,6 +168,11 @@ public:
             if (r > rJ && r < g_.rg)
                 breaks.push_back(RollOf(r));
         std::sort(breaks.begin(), breaks.end(), std::greater<>());
+        // rn is rd for an unshifted pair: one vertex for both.
+        constexpr double SameRoll = 1e-12;
+        breaks.erase(std::unique(breaks.begin(), breaks.end(),
+                         [](double a, double b) { return std::fabs(a - b) <= SameRoll * std::fabs(a); }),
+            breaks.end());
         breaks.push_back(tForm);
         const TCurve inv = [this](double t) { return Involute(t); };
         for (std::size_t i = 1; i < breaks.size(); ++i)
