@@ -90,7 +90,19 @@ public:
         , d_(d)
         , info_(info)
         , frame_(SheetFrame(info.paper))
+        , clip_(frame_)
     {
+        // Only what the device shows is stroked: a zoomed view sees a small part of the sheet,
+        // and dashing the rest would cost the most of a redraw.
+        if (const QPaintDevice* dev = p.device()) {
+            bool invertible = false;
+            const QTransform toSheet = p.transform().inverted(&invertible);
+            if (invertible) {
+                constexpr double Slack = 2.0; // mm, for line widths and caps
+                const QRectF seen = toSheet.mapRect(QRectF(0, 0, dev->width(), dev->height()));
+                clip_ = frame_.intersected(seen.adjusted(-Slack, -Slack, Slack, Slack));
+            }
+        }
     }
 
     void Paint()
@@ -176,13 +188,13 @@ private:
 
     void ClippedLine(QPointF a, QPointF b) { Clipped(QPolygonF { a, b }, false); }
 
-    // Liang-Barsky: cuts the segment to the frame; false when nothing of it is inside.
+    // Liang-Barsky: cuts the segment to the shown frame; false when nothing of it is inside.
     bool ClipSegment(QPointF& a, QPointF& b) const
     {
         const double dx = b.x() - a.x(), dy = b.y() - a.y();
         double t0 = 0.0, t1 = 1.0;
-        const double pq[4][2] = { { -dx, a.x() - frame_.left() }, { dx, frame_.right() - a.x() },
-            { -dy, a.y() - frame_.top() }, { dy, frame_.bottom() - a.y() } };
+        const double pq[4][2] = { { -dx, a.x() - clip_.left() }, { dx, clip_.right() - a.x() },
+            { -dy, a.y() - clip_.top() }, { dy, clip_.bottom() - a.y() } };
         for (const auto& [pp, q] : pq) {
             if (pp == 0.0) {
                 if (q < 0.0)
@@ -397,6 +409,7 @@ private:
     const TMeshDrawing& d_;
     const TSheetInfo& info_;
     QRectF frame_;
+    QRectF clip_; // the frame's part that the device shows
 };
 
 } // namespace
