@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -253,6 +254,11 @@ void TDrawingPanel::ExportClicked()
     if (!drawing_)
         return;
     QFileDialog* dialog = ExportDialog();
+    // The folder of the last export, else the user's documents: never where another program's
+    // dialog was last, which Qt remembers for every dialog.
+    dialog->setDirectory(lastExportFolder_.isEmpty()
+            ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+            : lastExportFolder_);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
     QString path = dialog->selectedFiles().first();
@@ -267,6 +273,7 @@ void TDrawingPanel::ExportClicked()
             QStringLiteral("Формат чертежа определяется расширением файла .svg, .pdf или .dxf: ") + path);
         return;
     }
+    lastExportFolder_ = QFileInfo(path).absolutePath();
     try {
         WriteFileSafely(path, DrawingBytes(*drawing_, info_, *format));
     } catch (const std::exception& e) {

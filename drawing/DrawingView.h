@@ -93,6 +93,7 @@ private:
     QPushButton* btFit_;
     QComboBox* cbPaper_;
     QFileDialog* exportDialog_ = nullptr;
+    QString lastExportFolder_;
     std::optional<TMeshDrawing> drawing_;
     TSheetInfo info_;
 };

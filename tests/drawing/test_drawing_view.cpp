@@ -196,13 +196,15 @@ TEST_F(DrawingPanelTest, ExportOffersTheThreeFormatsAndWritesTheChosenOne)
 
 TEST_F(DrawingPanelTest, ExportFailureIsShownWithTheFile)
 {
-    // Nobody, root included, creates files in /proc.
-    const QString path = QStringLiteral("/proc/mesh.svg");
+    // A link into a folder that is not there: the dialog takes the name, and nobody, root
+    // included, can write the file it names.
+    const QString path = dir.filePath(QStringLiteral("mesh.svg"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("missing/mesh.svg")), path));
     modal.fileAnswer = path;
     Find<QPushButton>("btExport")->click();
     ASSERT_EQ(modal.boxes.size(), 1);
     EXPECT_TRUE(modal.boxes[0].contains(QStringLiteral("mesh.svg"))) << modal.boxes[0].toStdString();
-    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(QFile::exists(path)); // the link still dangles
 }
 
 TEST_F(DrawingPanelTest, PrintHandsTheSheetsPdfToThePrinterAndShowsItsFailure)
