@@ -15,6 +15,9 @@ PACKAGES=(
     libbenchmark-dev        # Google Benchmark
     fonts-dejavu-core       # a sans-serif face for the offscreen platform
     cups cups-client printer-driver-cups-pdf poppler-utils  # the print queue of the printing tests
+    qt6-svg-dev             # QSvgGenerator: the mesh drawing as SVG
+    libdxflib-dev           # dxflib: the mesh drawing as DXF for CAD
+    python3-ezdxf           # reads the DXF back in the drawing tests
 )
 
 install_missing() {
