@@ -1,5 +1,8 @@
 #include "DrawingExport.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -72,17 +75,35 @@ QByteArray SheetSvg(const TMeshDrawing& d, const TSheetInfo& info)
 
 QByteArray SheetPdf(const TMeshDrawing& d, const TSheetInfo& info)
 {
+    return SheetPdfOnPage(d, info, QPageSize(PageId(info.paper)));
+}
+
+QByteArray SheetPdfOnPage(const TMeshDrawing& d, const TSheetInfo& sheetInfo, const QPageSize& page)
+{
+    const QSizeF sheet = PaperSize(sheetInfo.paper);
+    const QSizeF portrait = page.size(QPageSize::Millimeter);
+    const QSizeF mm(
+        std::max(portrait.width(), portrait.height()), std::min(portrait.width(), portrait.height()));
+    TSheetInfo info = sheetInfo;
+    // 1:1 when the page is the sheet's size (to a tenth of a millimetre), else fitted.
+    constexpr double SameSize = 0.1; // mm
+    const bool same = std::fabs(mm.width() - sheet.width()) < SameSize
+        && std::fabs(mm.height() - sheet.height()) < SameSize;
+    const double fit = same ? 1.0 : std::min(mm.width() / sheet.width(), mm.height() / sheet.height());
+    info.printScale = sheetInfo.printScale * fit;
     QByteArray bytes;
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);
     QPdfWriter pdf(&buf);
     pdf.setResolution(PdfResolution);
-    pdf.setPageLayout(QPageLayout(QPageSize(PageId(info.paper)), QPageLayout::Landscape, QMarginsF()));
+    pdf.setPageLayout(QPageLayout(page, QPageLayout::Landscape, QMarginsF()));
     pdf.setTitle(Title);
     pdf.setCreator(QStringLiteral("gearmesh"));
     QPainter p(&pdf);
     const double pxPerMm = PdfResolution / MmPerInch;
     p.scale(pxPerMm, pxPerMm);
+    p.translate((mm.width() - sheet.width() * fit) / 2, (mm.height() - sheet.height() * fit) / 2);
+    p.scale(fit, fit);
     PaintSheet(p, d, info);
     p.end();
     return bytes;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,10 @@ std::optional<TDrawingFormat> DrawingFormatOf(const QString& path);
 QByteArray SheetSvg(const TMeshDrawing& d, const TSheetInfo& info);
 // The sheet as a one-page PDF at the sheet's page size, 1:1.
 QByteArray SheetPdf(const TMeshDrawing& d, const TSheetInfo& info);
+// The sheet as a one-page PDF on a landscape `page` of another size: fitted and centred, with
+// the scale that results (koef times the fit) in the title block. On the sheet's own page size
+// this is SheetPdf.
+QByteArray SheetPdfOnPage(const TMeshDrawing& d, const TSheetInfo& info, const QPageSize& page);
 // The file's bytes in `format`.
 QByteArray DrawingBytes(const TMeshDrawing& d, const TSheetInfo& info, TDrawingFormat format);
 

@@ -204,6 +204,28 @@ TEST_F(DrawingFiles, PdfTitleBlockNamesAuthorScaleAndDrawing)
         EXPECT_TRUE(r.out.contains(want)) << want.toStdString() << " not in\n" << r.out.toStdString();
 }
 
+TEST_F(DrawingFiles, PdfOnASmallerPageIsFittedWithItsScaleInTheTitle)
+{
+    const TMeshDrawing d = BuildMeshDrawing(DefaultPair(), Koef);
+    TSheetInfo info; // A1
+    const QString pdf = Path("fitted.pdf");
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(SheetPdfOnPage(d, info, QPageSize(QPageSize::A4)));
+    f.close();
+    const TRun size = RunTool(Tool("pdfinfo"), { pdf });
+    EXPECT_TRUE(size.out.contains(QStringLiteral("(A4)"))) << size.out.toStdString();
+    const TRun text = RunTool(Tool("pdftotext"), { pdf, QStringLiteral("-") });
+    // 5 times 297 / 841, with up to four decimals.
+    EXPECT_TRUE(text.out.contains(QStringLiteral("M 1.7658:1"))) << text.out.toStdString();
+    // On its own page size the sheet stays 1:1.
+    f.open(QIODevice::WriteOnly);
+    f.write(SheetPdfOnPage(d, info, QPageSize(QPageSize::A1)));
+    f.close();
+    EXPECT_TRUE(
+        RunTool(Tool("pdftotext"), { pdf, QStringLiteral("-") }).out.contains(QStringLiteral("M 5:1")));
+}
+
 // The red base pitch marks, found as blobs of red pixels in the rendered page.
 std::vector<QPointF> RedBlobs(const QImage& img)
 {
