@@ -226,6 +226,35 @@ TEST_F(DrawingFiles, PdfOnASmallerPageIsFittedWithItsScaleInTheTitle)
         RunTool(Tool("pdftotext"), { pdf, QStringLiteral("-") }).out.contains(QStringLiteral("M 5:1")));
 }
 
+TEST_F(DrawingFiles, CentresOutsideTheFrameAreMarkedAtItsEdge)
+{
+    struct TCase {
+        TMeshCalc calc;
+        double koef;
+        bool outside;
+    };
+    // At 5:1 on A1 the default pair's centres lie 325 and 650 mm from P, beyond the frame; the
+    // published pair at 1:1 fits whole, with every tooth drawn.
+    for (const TCase& tc : { TCase { DefaultPair(), 5.0, true }, TCase { PublishedPair(), 1.0, false } }) {
+        const TMeshDrawing d = BuildMeshDrawing(tc.calc, tc.koef);
+        for (const TGearOutline* g : { &d.gear1, &d.gear2 }) {
+            const TShownTeeth t = ShownTeeth(d, *g, TPaper::A1);
+            if (tc.outside) {
+                EXPECT_EQ(t.first, -3);
+                EXPECT_EQ(t.last, 2);
+            } else {
+                EXPECT_EQ(t.last - t.first + 1, g->z);
+            }
+        }
+        const QString pdf = Path("centres.pdf");
+        ExportDrawing(tc.calc, tc.koef, QStringLiteral("Автор"), TPaper::A1, pdf);
+        const QString text = RunTool(Tool("pdftotext"), { pdf, QStringLiteral("-") }).out;
+        EXPECT_EQ(text.contains(QStringLiteral("O1: PO = 65 мм")), tc.outside) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("O2: PO = 130 мм")), tc.outside);
+        EXPECT_EQ(text.contains(QStringLiteral("PO =")), tc.outside);
+    }
+}
+
 // The red base pitch marks, found as blobs of red pixels in the rendered page.
 std::vector<QPointF> RedBlobs(const QImage& img)
 {
