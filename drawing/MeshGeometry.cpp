@@ -359,6 +359,11 @@ TMeshDrawing BuildMeshDrawing(const TMeshCalc& c, double koef)
     d.gear2 = BuildGear(g2, d.chordTolerance);
     d.gear2.centre = d.o2;
     d.gear2.toothAngle = -PiD / 2.0 - psi2; // its flank facing gear 1's through P
+    const std::size_t vertices
+        = g1.z * (d.gear1.tooth.size() - 1) + static_cast<std::size_t>(g2.z) * (d.gear2.tooth.size() - 1);
+    if (vertices > MaxDrawnVertices)
+        Fail("Чертеж при koef = " + Num(koef) + " слишком подробен (" + std::to_string(vertices)
+            + " точек, можно не более " + std::to_string(MaxDrawnVertices) + "): уменьшите масштаб");
 
     // The line of action from N1 to N2, direction (-cos aw, sin aw); t = 0 at P.
     const double sw = std::sin(d.alphaW), cw = std::cos(d.alphaW);

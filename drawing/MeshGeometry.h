@@ -6,6 +6,7 @@
 // them. Gear 1 drives counter-clockwise: its left flank (seen from O1) touches gear 2 at P, and
 // the line of action runs from N1 (right of P, on base circle 1) up to N2 (left of P).
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ inline constexpr double RackTipRadius = 0.38; // of m
 
 // No gear with more teeth is drawn: beyond it a drawing takes too long to be of use.
 inline constexpr int MaxDrawnTeeth = 2000;
+// Nor a pair whose outlines need more vertices at the drawing's scale (some 80 MB of points).
+inline constexpr std::size_t MaxDrawnVertices = 5'000'000;
 
 // One circle of the construction, with the record field it shows ("rd1", "ro2", ...).
 struct TCircle {

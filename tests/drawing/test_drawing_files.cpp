@@ -350,6 +350,9 @@ const TBadCase BadCases[] = {
     { "InfiniteKoef", [](TMeshCalc&, double& k) { k = std::numeric_limits<double>::infinity(); }, "Масштаб" },
     { "StaleAfterToothStep", [](TMeshCalc& c, double&) { c.z1 = 17; }, "выполните перерасчет" },
     { "PointedTooth", [](TMeshCalc& c, double&) { c.sg1 = -0.5; }, "Зуб колеса 1 заострен" },
+    { "EmptyRecord", [](TMeshCalc& c, double&) { c = TMeshCalc {}; },
+        "Модуль и межосевое расстояние должны быть положительными" },
+    { "TooFine", [](TMeshCalc&, double& k) { k = 1e7; }, "слишком подробен" },
     { "TooManyTeeth", [](TMeshCalc& c, double&) { c = EngineRecord(8 * (16 + 5000) / 2.0, 312.5, 8); },
         "Слишком много зубьев для чертежа: z2 = 5000" },
 };
