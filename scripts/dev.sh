@@ -23,6 +23,9 @@ PACKAGES=(
     groff-base              # groff, the package test reads the manual pages with warnings on
     librsvg2-bin            # rsvg-convert, data/icons/render.sh draws the icon's PNGs
     xvfb openbox xdotool imagemagick  # scripts/screenshot.sh: a private X server, a window manager, clicks, the picture
+    qt6-svg-dev             # QSvgGenerator: the mesh drawing as SVG
+    libdxflib-dev           # dxflib: the mesh drawing as DXF for CAD
+    python3-ezdxf           # reads the DXF back in the drawing tests
 )
 
 install_missing() {

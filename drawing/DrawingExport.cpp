@@ -1,0 +1,138 @@
+#include "DrawingExport.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+#include "MeshCalc.h"
+#include "MeshDxf.h"
+#include "SafeFile.h"
+
+namespace {
+
+// Device pixels per millimetre of the SVG: a whole number, so the root's size in mm is exact.
+constexpr int SvgPixelsPerMm = 10;
+constexpr double MmPerInch = 25.4;
+constexpr int PdfResolution = 1200; // dpi
+
+const QString Title = QStringLiteral("Картина зацепления");
+
+QPageSize::PageSizeId PageId(TPaper paper)
+{
+    switch (paper) {
+    case TPaper::A4:
+        return QPageSize::A4;
+    case TPaper::A3:
+        return QPageSize::A3;
+    case TPaper::A2:
+        return QPageSize::A2;
+    case TPaper::A1:
+        break;
+    }
+    return QPageSize::A1;
+}
+
+} // namespace
+
+std::optional<TDrawingFormat> DrawingFormatOf(const QString& path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == u"svg")
+        return TDrawingFormat::Svg;
+    if (ext == u"pdf")
+        return TDrawingFormat::Pdf;
+    if (ext == u"dxf")
+        return TDrawingFormat::Dxf;
+    return std::nullopt;
+}
+
+QByteArray SheetSvg(const TMeshDrawing& d, const TSheetInfo& info)
+{
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    const QSizeF mm = PaperSize(info.paper);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buf);
+    svg.setResolution(static_cast<int>(SvgPixelsPerMm * MmPerInch)); // the root's mm follow from it
+    svg.setSize(
+        QSize(static_cast<int>(mm.width()) * SvgPixelsPerMm, static_cast<int>(mm.height()) * SvgPixelsPerMm));
+    svg.setViewBox(QRectF(QPointF(0, 0), mm));
+    svg.setTitle(Title);
+    svg.setDescription(QStringLiteral("m = %1, z1 = %2, z2 = %3").arg(d.m).arg(d.gear1.z).arg(d.gear2.z));
+    QPainter p(&svg);
+    PaintSheet(p, d, info);
+    p.end();
+    return bytes;
+}
+
+QByteArray SheetPdf(const TMeshDrawing& d, const TSheetInfo& info)
+{
+    return SheetPdfOnPage(d, info, QPageSize(PageId(info.paper)));
+}
+
+QByteArray SheetPdfOnPage(const TMeshDrawing& d, const TSheetInfo& sheetInfo, const QPageSize& page)
+{
+    const QSizeF sheet = PaperSize(sheetInfo.paper);
+    const QSizeF portrait = page.size(QPageSize::Millimeter);
+    const QSizeF mm(
+        std::max(portrait.width(), portrait.height()), std::min(portrait.width(), portrait.height()));
+    TSheetInfo info = sheetInfo;
+    // 1:1 when the page is the sheet's size (to a tenth of a millimetre), else fitted.
+    constexpr double SameSize = 0.1; // mm
+    const bool same = std::fabs(mm.width() - sheet.width()) < SameSize
+        && std::fabs(mm.height() - sheet.height()) < SameSize;
+    const double fit = same ? 1.0 : std::min(mm.width() / sheet.width(), mm.height() / sheet.height());
+    info.printScale = sheetInfo.printScale * fit;
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buf);
+    pdf.setResolution(PdfResolution);
+    pdf.setPageLayout(QPageLayout(page, QPageLayout::Landscape, QMarginsF()));
+    pdf.setTitle(Title);
+    pdf.setCreator(QStringLiteral("gearmesh"));
+    QPainter p(&pdf);
+    const double pxPerMm = PdfResolution / MmPerInch;
+    p.scale(pxPerMm, pxPerMm);
+    p.translate((mm.width() - sheet.width() * fit) / 2, (mm.height() - sheet.height() * fit) / 2);
+    p.scale(fit, fit);
+    PaintSheet(p, d, info);
+    p.end();
+    return bytes;
+}
+
+QByteArray DrawingBytes(const TMeshDrawing& d, const TSheetInfo& info, TDrawingFormat format)
+{
+    switch (format) {
+    case TDrawingFormat::Svg:
+        return SheetSvg(d, info);
+    case TDrawingFormat::Pdf:
+        return SheetPdf(d, info);
+    case TDrawingFormat::Dxf:
+        break;
+    }
+    return MeshDxf(d, info.author);
+}
+
+void ExportDrawing(const TMeshCalc& calc, double koef, const QString& author, TPaper paper,
+    const QString& path, const QStringList& tableRows)
+{
+    const auto format = DrawingFormatOf(path);
+    if (!format)
+        throw TDrawingError(
+            "Формат чертежа определяется расширением файла .svg, .pdf или .dxf: " + path.toStdString());
+    const TMeshDrawing d = BuildMeshDrawing(calc, koef);
+    TSheetInfo info;
+    info.paper = paper;
+    info.author = author;
+    info.tableRows = tableRows;
+    WriteFileSafely(path, DrawingBytes(d, info, *format));
+}

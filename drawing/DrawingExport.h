@@ -1,0 +1,37 @@
+#pragma once
+// The mesh drawing as files: the sheet as SVG and PDF, the model as DXF.
+
+#include <optional>
+
+#include <QByteArray>
+#include <QPageSize>
+#include <QString>
+#include <QStringList>
+
+#include "MeshGeometry.h"
+#include "Sheet.h"
+
+struct TMeshCalc;
+
+enum class TDrawingFormat { Svg, Pdf, Dxf };
+
+// The format named by the file's extension (.svg, .pdf, .dxf, any case); nullopt for another.
+std::optional<TDrawingFormat> DrawingFormatOf(const QString& path);
+
+// The sheet as an SVG document whose root has the sheet's width and height in millimetres.
+QByteArray SheetSvg(const TMeshDrawing& d, const TSheetInfo& info);
+// The sheet as a one-page PDF at the sheet's page size, 1:1.
+QByteArray SheetPdf(const TMeshDrawing& d, const TSheetInfo& info);
+// The sheet as a one-page PDF on a landscape `page` of another size: fitted and centred, with
+// the scale that results (koef times the fit) in the title block. On the sheet's own page size
+// this is SheetPdf.
+QByteArray SheetPdfOnPage(const TMeshDrawing& d, const TSheetInfo& info, const QPageSize& page);
+// The file's bytes in `format`.
+QByteArray DrawingBytes(const TMeshDrawing& d, const TSheetInfo& info, TDrawingFormat format);
+
+// Draws the record's pair at koef and writes `path` in the format of its extension (SVG and PDF
+// need a QGuiApplication; DXF does not). Nothing is written unless the whole file is ready.
+// Throws TDrawingError for a geometry that cannot be drawn or an unknown extension, and
+// TFileWriteError when the file cannot be written.
+void ExportDrawing(const TMeshCalc& calc, double koef, const QString& author, TPaper paper,
+    const QString& path, const QStringList& tableRows = {});

@@ -1,0 +1,92 @@
+#pragma once
+// The meshing pair as drawn: both gears' tooth outlines as cut by the basic rack, placed in mesh,
+// and the construction of the mesh (circles, line of action, base pitch marks). Plain C++.
+//
+// World frame, millimetres: O1 at the origin, O2 on the +y axis at aw, the pitch point P between
+// them. Gear 1 drives counter-clockwise: its left flank (seen from O1) touches gear 2 at P, and
+// the line of action runs from N1 (right of P, on base circle 1) up to N2 (left of P).
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct TMeshCalc;
+
+struct TPoint {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// A geometry that cannot be drawn. what() is a Russian message in UTF-8 for the user.
+class TDrawingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The basic rack: 20 degrees, addendum 1 m, clearance 0.25 m, tip radius 0.38 m.
+inline constexpr double RackAlpha = 0.349065850398865915; // 20 degrees
+inline constexpr double RackDedendum = 1.25; // of m: the cutter's tip below its datum line
+inline constexpr double RackTipRadius = 0.38; // of m
+
+// No gear with more teeth is drawn: beyond it a drawing takes too long to be of use.
+inline constexpr int MaxDrawnTeeth = 2000;
+// Nor a pair whose outlines need more vertices at the drawing's scale (some 80 MB of points).
+inline constexpr std::size_t MaxDrawnVertices = 5'000'000;
+
+// One circle of the construction, with the record field it shows ("rd1", "ro2", ...).
+struct TCircle {
+    TPoint centre;
+    double r = 0.0;
+    std::string name;
+};
+
+// Which piece of the profile a vertex belongs to.
+enum class TPiece : unsigned char { Root, Fillet, Involute, Tip };
+
+// One gear's outline. The tooth is built once in the gear's own frame (tooth centred on +y,
+// from the middle of the space on its left to the middle of the space on its right) and turned
+// into place for every tooth.
+struct TGearOutline {
+    int z = 0;
+    TPoint centre;
+    // World angle (counter-clockwise from +x) of tooth 0's centre line.
+    double toothAngle = 0.0;
+    // One tooth in the gear's frame; the first and last points lie on the root circle at -+pi/z
+    // from the tooth's centre line, and every vertex closes one piece and opens the next.
+    std::vector<TPoint> tooth;
+    std::vector<TPiece> pieces; // pieces[i]: the piece of the span from tooth[i] to tooth[i+1]
+    double formRadius = 0.0; // where the involute begins (the fillet below it)
+    double rb = 0.0, rd = 0.0, rn = 0.0, rv = 0.0, rg = 0.0;
+
+    // The world outline of teeth first..last. Tooth 0 is the one whose flank touches at P; tooth k
+    // is turned clockwise by 2*pi*k/z about the gear's centre, so k grows to the right of P on
+    // gear 1 and to the left on gear 2. Neighbouring teeth share their end point, it is not
+    // repeated. All teeth (last - first + 1 == z) give a closed ring without the repeated first
+    // point.
+    std::vector<TPoint> Outline(int first, int last) const;
+    std::vector<TPoint> AllTeeth() const { return Outline(0, z - 1); }
+};
+
+struct TMeshDrawing {
+    double m = 0.0;
+    double aw = 0.0;
+    double alphaW = 0.0; // working pressure angle from the base circles and aw
+    double backlash = 0.0; // circumferential, on the working pitch circles (negative: overlap)
+    double basePitch = 0.0; // pi m cos(alpha)
+    double chordTolerance = 0.0; // model mm: 0.01 mm on paper at koef
+    double koef = 0.0;
+    TPoint o1, o2, p, n1, n2;
+    TPoint a, b; // the active part of the line of action, from the tip circle of gear 2 to that of gear 1
+    std::vector<TPoint> pitchMarks; // from a towards b, basePitch apart
+    TGearOutline gear1, gear2;
+    std::vector<TCircle> circles1, circles2; // rd ro rn rv rg
+};
+
+// Builds the drawing of the record's pair at the scale koef (points chosen for a chord error of at
+// most 0.01 mm on paper). Throws TDrawingError for a geometry that cannot be drawn.
+TMeshDrawing BuildMeshDrawing(const TMeshCalc& calc, double koef);
+
+// The involute half-angle of a tooth at radius r: the angle from the tooth's centre line to its
+// flank, for a tooth of thickness s on the circle of radius rs and base radius rb.
+double InvoluteHalfAngle(double s, double rs, double rb, double r);
