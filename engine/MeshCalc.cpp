@@ -2,21 +2,6 @@
 
 #include <cmath>
 
-namespace {
-
-// Integer sums and differences of tooth numbers wrap like 32-bit machine integers.
-std::int32_t Add32(std::int32_t a, std::int32_t b)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-std::int32_t Sub32(std::int32_t a, std::int32_t b)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
-
-} // namespace
-
 Ext Z1Estimate(const TMeshCalc& c)
 {
     const Ext twoAw = Ext(2) * Ext(c.aw);
