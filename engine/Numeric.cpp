@@ -98,6 +98,7 @@ double StoreD(Ext x)
 
 double RoundTo(Ext x, int n)
 {
+    // 10^n is exact in the 64-bit mantissa for n up to 27 (5^27 < 2^64).
     long double scale = 1.0L;
     for (int i = 0; i < n; ++i)
         scale *= 10.0L;

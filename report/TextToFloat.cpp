@@ -13,6 +13,9 @@ namespace {
 // Significant digits handed on to the conversion; a double never needs more than 767 to round
 // correctly, so a sticky digit after these stands for all the rest.
 constexpr std::size_t MaxSignificant = 800;
+// Exponent digits are taken only while the exponent is below this, as the run-time library of the
+// window did; so it never exceeds 10 * 500 + 9 and cannot overflow, and a further digit is left
+// over and makes the text invalid ("1e5000").
 constexpr int ExponentLimit = 500;
 
 bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
