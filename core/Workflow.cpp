@@ -21,17 +21,14 @@ const QString Zeros = QStringLiteral("0000");
 // The preview of ksi2 while edksi1 holds no number.
 const QString NoKsi2 = QStringLiteral("?????");
 
-// The number formats of the window, as precision and decimals of FormatFixed.
-struct TFixed {
-    int precision, digits;
-};
-constexpr TFixed RatioFormat { 5, 2 }; // lbProvu
-constexpr TFixed EstimateFormat { 4, 2 }; // lbRaschz1
-constexpr TFixed ShiftFormat { 5, 6 }; // edksi1, edksi2
-constexpr TFixed KsiSumFormat { 5, 4 }; // lbksiSum
-constexpr TFixed ShareFormat { 5, 5 }; // lbe1, lbe2
-constexpr TFixed Ksi2PreviewFormat { 8, 4 }; // edksi2 while ksi1 is typed
-constexpr TFixed KoefFormat { 5, 2 }; // edKoef, lbKoefaw
+// The number formats of the window.
+constexpr TFixedFormat RatioFormat { 5, 2 }; // lbProvu
+constexpr TFixedFormat EstimateFormat { 4, 2 }; // lbRaschz1
+constexpr TFixedFormat ShiftFormat { 5, 6 }; // edksi1, edksi2
+constexpr TFixedFormat KsiSumFormat { 5, 4 }; // lbksiSum
+constexpr TFixedFormat ShareFormat { 5, 5 }; // lbe1, lbe2
+constexpr TFixedFormat Ksi2PreviewFormat { 8, 4 }; // edksi2 while ksi1 is typed
+constexpr TFixedFormat KoefFormat { 5, 2 }; // edKoef, lbKoefaw
 
 // edKoef holds a text that does not read back as a number.
 class TBadNumber : public std::runtime_error {
@@ -115,9 +112,15 @@ void TWorkflow::Apply(TTransition transition)
     }
 }
 
-QString TWorkflow::Fixed(long double value, int precision, int digits) const
+QString TWorkflow::Fixed(long double value, TFixedFormat format) const
 {
-    return FormatFixed(value, precision, digits, sep_);
+    return FormatFixed(value, format.precision, format.digits, sep_);
+}
+
+void TWorkflow::ShowRatio()
+{
+    // z2 / z1 faults for z1 = 0, before the caller goes on.
+    SetText(TField::lbProvu, Fixed(ToothRatio(calc_).v, RatioFormat));
 }
 
 bool TWorkflow::ReadNumber(TField field, double& target)
@@ -143,12 +146,12 @@ void TWorkflow::ShowShift()
 {
     // edksi1 first: its change writes a provisional edksi2 and disables
     // "Выбор", which the next steps overwrite and enable again.
-    SetText(TField::edksi1, Fixed(calc_.ksi1, ShiftFormat.precision, ShiftFormat.digits));
-    SetText(TField::edksi2, Fixed(calc_.ksi2, ShiftFormat.precision, ShiftFormat.digits));
+    SetText(TField::edksi1, Fixed(calc_.ksi1, ShiftFormat));
+    SetText(TField::edksi2, Fixed(calc_.ksi2, ShiftFormat));
     Apply(TTransition::ShiftShown);
-    SetText(TField::lbksiSum, Fixed(calc_.ksiSum, KsiSumFormat.precision, KsiSumFormat.digits));
-    SetText(TField::lbe1, Fixed(calc_.e1, ShareFormat.precision, ShareFormat.digits));
-    SetText(TField::lbe2, Fixed(calc_.e2, ShareFormat.precision, ShareFormat.digits));
+    SetText(TField::lbksiSum, Fixed(calc_.ksiSum, KsiSumFormat));
+    SetText(TField::lbe1, Fixed(calc_.e1, ShareFormat));
+    SetText(TField::lbe2, Fixed(calc_.e2, ShareFormat));
 }
 
 void TWorkflow::ResetShift()
@@ -162,7 +165,7 @@ void TWorkflow::Ksi1Changed()
 {
     if (const std::optional<double> v = TextToFloat(Text(TField::edksi1), sep_)) {
         const long double ksi2 = (Ext(calc_.ksiSum) - Ext(*v)).v;
-        SetText(TField::edksi2, Fixed(ksi2, Ksi2PreviewFormat.precision, Ksi2PreviewFormat.digits));
+        SetText(TField::edksi2, Fixed(ksi2, Ksi2PreviewFormat));
     } else {
         SetText(TField::edksi2, NoKsi2);
     }
@@ -197,10 +200,8 @@ TOutcome TWorkflow::Calculate()
             return TOutcome::Stopped;
         SetText(TField::edz1, QString::number(calc_.z1));
         SetText(TField::edz2, QString::number(calc_.z2));
-        // z2 / z1 faults for z1 = 0, before anything is appended.
-        SetText(TField::lbProvu, Fixed(ToothRatio(calc_).v, RatioFormat.precision, RatioFormat.digits));
-        SetText(
-            TField::lbRaschz1, Fixed(Z1Estimate(calc_).v, EstimateFormat.precision, EstimateFormat.digits));
+        ShowRatio(); // before anything is appended
+        SetText(TField::lbRaschz1, Fixed(Z1Estimate(calc_).v, EstimateFormat));
         Apply(TTransition::PairShown);
         Append(HeaderBlock(Text(TField::edInputName), Text(TField::edInputaw), Text(TField::edInputm),
             Text(TField::edInputu)));
@@ -255,7 +256,7 @@ TOutcome TWorkflow::ChangePair(std::int32_t z1, std::int32_t z2, bool rewriteZ1,
         calc_.z1 = z1;
         calc_.z2 = z2;
         // Faults for z1 = 0: the record keeps the new numbers, the texts their old ones.
-        SetText(TField::lbProvu, Fixed(ToothRatio(calc_).v, RatioFormat.precision, RatioFormat.digits));
+        ShowRatio();
         if (rewriteZ1)
             SetText(TField::edz1, QString::number(z1));
         if (rewriteZ2)
@@ -305,8 +306,8 @@ void TWorkflow::InitScale()
 void TWorkflow::ShowKoef()
 {
     const long double drawnAw = (Ext(calc_.koef) * Ext(calc_.aw)).v;
-    SetText(TField::lbKoefaw, Fixed(drawnAw, KoefFormat.precision, KoefFormat.digits));
-    SetText(TField::edKoef, Fixed(calc_.koef, KoefFormat.precision, KoefFormat.digits));
+    SetText(TField::lbKoefaw, Fixed(drawnAw, KoefFormat));
+    SetText(TField::edKoef, Fixed(calc_.koef, KoefFormat));
     FollowKoef();
 }
 

@@ -27,6 +27,11 @@ enum class TOutcome {
     Fault, // an error ended the command; the general fault report was shown
 };
 
+// A fixed number format of the window, as precision and decimals of FormatFixed.
+struct TFixedFormat {
+    int precision, digits;
+};
+
 class TWorkflow {
 public:
     // Works on `calc`, which the owner keeps; tells `view` what changes.
@@ -84,7 +89,9 @@ private:
     void SetText(TField field, const QString& text);
     void Apply(TTransition transition);
     void Append(const QStringList& lines) { view_.AppendLines(lines); }
-    QString Fixed(long double value, int precision, int digits) const;
+    QString Fixed(long double value, TFixedFormat format) const;
+    // lbProvu := z2 / z1.
+    void ShowRatio();
     // Reads a number from a field into `target`; on a bad text shows the
     // message, focuses the field and returns false, leaving `target` alone.
     bool ReadNumber(TField field, double& target);

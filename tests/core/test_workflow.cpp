@@ -6,8 +6,6 @@
 
 namespace {
 
-const QString Marker = QStringLiteral("------------------ПЕРЕРАСЧЕТ----------------");
-
 TNotice Message(const char* text) { return { TNoticeKind::Message, QString::fromUtf8(text) }; }
 TNotice Fault(TNoticeKind kind, const char* text) { return { kind, QString::fromUtf8(text) }; }
 

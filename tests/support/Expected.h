@@ -10,6 +10,16 @@
 // Failure messages show a QString (and a QStringList) as UTF-8 text.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
+// The texts the user is shown, written as the tests expect them; the fault
+// texts as the general fault report shows them, with its full stop.
+inline const QString NameMissing = QStringLiteral("Введите Ф.И.О. автора расчета");
+inline const QString WrongU = QStringLiteral("Не выполняется заданное u");
+inline const QString Impossible = QStringLiteral("При выбранных параметрах расчет невозможен!");
+inline const QString BadNumber = QStringLiteral("Ошибочная запись числа ");
+inline const QString ZeroDivide = QStringLiteral("Floating point division by zero.");
+inline const QString InvalidOp = QStringLiteral("Invalid floating point operation.");
+inline const QString Marker = QStringLiteral("------------------ПЕРЕРАСЧЕТ----------------");
+
 // The 15 report lines of "Расчет" with the designed inputs (aw 195, u 2, m 8) and `author`.
 QStringList DefaultReport(const QString& author = QStringLiteral("Автор"));
 // The 10 lines "Выбор" appends after that, with koef 5.

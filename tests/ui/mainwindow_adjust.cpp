@@ -14,12 +14,6 @@
 
 namespace {
 
-const QString Marker = QStringLiteral("------------------ПЕРЕРАСЧЕТ----------------");
-const QString Impossible = QStringLiteral("При выбранных параметрах расчет невозможен!");
-const QString WrongU = QStringLiteral("Не выполняется заданное u");
-const QString ZeroDivide = QStringLiteral("Floating point division by zero.");
-const QString InvalidOp = QStringLiteral("Invalid floating point operation.");
-
 // The shift display and the tooth numbers as the window shows them.
 const char* const Shown[]
     = { "edz1", "edz2", "lbProvu", "lbRaschz1", "edksi1", "edksi2", "lbksiSum", "lbe1", "lbe2" };

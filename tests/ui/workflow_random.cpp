@@ -38,13 +38,6 @@
 
 namespace {
 
-const QString NameMissing = QStringLiteral("Введите Ф.И.О. автора расчета");
-const QString WrongU = QStringLiteral("Не выполняется заданное u");
-const QString Impossible = QStringLiteral("При выбранных параметрах расчет невозможен!");
-const QString BadNumber = QStringLiteral("Ошибочная запись числа ");
-const QString ZeroDivide = QStringLiteral("Floating point division by zero.");
-const QString InvalidOp = QStringLiteral("Invalid floating point operation.");
-const QString Marker = QStringLiteral("------------------ПЕРЕРАСЧЕТ----------------");
 const QString ScaledHeading
     = QStringLiteral("------------------результаты с учетом масштаба-------------------");
 
