@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -31,8 +32,13 @@ struct TModalWatcher::Impl : QObject {
     std::vector<TShownBox> boxes;
     std::deque<std::optional<QString>> answers;
     QString lastOffered;
-    // Dialogs shown and not answered yet, each with the number of its showing.
-    std::map<QWidget*, unsigned> waiting;
+    // A dialog shown and not answered yet: the number of its showing, and the
+    // event-loop level of the code that showed it.
+    struct TWaiting {
+        unsigned show;
+        int level;
+    };
+    std::map<QWidget*, TWaiting> waiting;
     unsigned shows = 0;
 
     // The application's events: a dialog shown, hidden, or become the active window.
@@ -50,24 +56,33 @@ struct TModalWatcher::Impl : QObject {
         }
         if (type == QEvent::Show) {
             const unsigned show = ++shows;
-            waiting[dialog] = show;
+            waiting[dialog] = { show, QThread::currentThread()->loopLevel() };
             QTimer::singleShot(UnactivatedAnswerMs, dialog, [this, dialog, show] { Answer(dialog, show); });
         }
-        // Answered from the dialog's own event loop once it is active, so its
-        // activation cannot arrive after the answer.
+        // Answered once it is active, so its activation cannot arrive after the answer.
         const auto it = waiting.find(dialog);
-        if (it != waiting.end() && dialog->isActiveWindow()) {
-            QMetaObject::invokeMethod(
-                dialog, [this, dialog, show = it->second] { Answer(dialog, show); }, Qt::QueuedConnection);
-        }
+        if (it != waiting.end() && dialog->isActiveWindow())
+            Post(dialog, it->second.show);
         return false;
+    }
+
+    void Post(QWidget* dialog, unsigned show)
+    {
+        QMetaObject::invokeMethod(
+            dialog, [this, dialog, show] { Answer(dialog, show); }, Qt::QueuedConnection);
     }
 
     void Answer(QWidget* dialog, unsigned show)
     {
         const auto it = waiting.find(dialog);
-        if (it == waiting.end() || it->second != show || !dialog->isVisible())
+        if (it == waiting.end() || it->second.show != show || !dialog->isVisible())
             return;
+        // Only from the dialog's own event loop: closed while exec() is still
+        // showing it, the dialog would leave exec() waiting for ever.
+        if (QThread::currentThread()->loopLevel() <= it->second.level) {
+            Post(dialog, show);
+            return;
+        }
         waiting.erase(it);
         QPointer<QWidget> back = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
         if (auto* box = qobject_cast<QMessageBox*>(dialog))
