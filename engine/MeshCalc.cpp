@@ -2,21 +2,6 @@
 
 #include <cmath>
 
-namespace {
-
-// Integer sums and differences of tooth numbers wrap like 32-bit machine integers.
-std::int32_t Add32(std::int32_t a, std::int32_t b)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-std::int32_t Sub32(std::int32_t a, std::int32_t b)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
-
-} // namespace
-
 Ext Z1Estimate(const TMeshCalc& c)
 {
     const Ext twoAw = Ext(2) * Ext(c.aw);
@@ -37,7 +22,7 @@ bool SelectToothNumbers(TMeshCalc& c, TMeshView& view)
             return CalcKsi(c, view);
         }
         c.z1 = Add32(c.z1, 1);
-        if (++rejected == 5) {
+        if (++rejected == ToothCandidates) {
             view.ShowMessage(MsgNoPair);
             return false;
         }
@@ -67,13 +52,9 @@ bool CalcKsi(TMeshCalc& c, TMeshView& view)
         const Ext num = diff * Ext(zSum);
         c.ksiSum = StoreD(num / (Ext(2) * Tan(Ext(Alf))));
     }
-    c.ksiSum = RoundTo(Ext(c.ksiSum), 4);
+    c.ksiSum = RoundTo(Ext(c.ksiSum), KsiSumDecimals);
     c.e1 = StoreD(Ext(c.ksiSum) / Ext(2));
-    {
-        const Ext q = Ext(Sub32(17, c.z1)) / Ext(17);
-        const std::int64_t k = Round(q * Ext(100000));
-        c.e2 = StoreD(Ext(k) / Ext(100000));
-    }
+    c.e2 = RoundTo(Ext(Sub32(UndercutTeeth, c.z1)) / Ext(UndercutTeeth), E2Decimals);
 
     if (std::fabs(c.e1) == std::fabs(c.e2)) {
         view.ShowMessage(MsgE1E2);
@@ -82,27 +63,28 @@ bool CalcKsi(TMeshCalc& c, TMeshView& view)
 
     const double s = c.ksiSum;
     const auto rest = [&c] { return StoreD(Ext(c.ksiSum) - Ext(c.ksi1)); };
+    // The rules by z1: above, below or at the undercut limit.
     if (s == 0.0) {
-        if (c.z1 >= 17) {
+        if (c.z1 >= UndercutTeeth) {
             c.ksi1 = 0.0;
             c.ksi2 = 0.0;
         } else {
             c.ksi1 = c.e2;
             c.ksi2 = -c.e2;
         }
-    } else if (c.z1 >= 18) {
+    } else if (c.z1 > UndercutTeeth) {
         if (s > 0.0)
             c.ksi1 = c.e1;
         else
             c.ksi1 = std::fabs(c.e2) < std::fabs(c.e1) ? c.e2 : c.e1;
         c.ksi2 = rest();
-    } else if (c.z1 <= 16) {
+    } else if (c.z1 < UndercutTeeth) {
         if (s > 0.0)
             c.ksi1 = c.e2 > c.e1 ? c.e2 : c.e1;
         else
             c.ksi1 = c.e2;
         c.ksi2 = rest();
-    } else if (s < 0.0) { // z1 = 17
+    } else if (s < 0.0) { // z1 = UndercutTeeth
         c.ksi1 = 0.0;
         c.ksi2 = rest();
     } else {
@@ -127,20 +109,20 @@ void CalcGeometry(TMeshCalc& c, TMeshView& view)
     c.rn1 = StoreD(aw / (Ext(1) + Ext(c.u)));
     c.rn2 = StoreD(aw - Ext(c.rn1));
     {
-        const Ext r = Ext(c.rd1) - Ext(1.25) * m;
+        const Ext r = Ext(c.rd1) - Ext(Dedendum) * m;
         c.rv1 = StoreD(r + Ext(c.ksi1) * m);
     }
     {
-        const Ext r = Ext(c.rd2) - Ext(1.25) * m;
+        const Ext r = Ext(c.rd2) - Ext(Dedendum) * m;
         c.rv2 = StoreD(r + Ext(c.ksi2) * m);
     }
     {
         const Ext r = aw - Ext(c.rv2);
-        c.rg1 = StoreD(r - Ext(0.25) * m);
+        c.rg1 = StoreD(r - Ext(TipClearance) * m);
     }
     {
         const Ext r = aw - Ext(c.rv1);
-        c.rg2 = StoreD(r - Ext(0.25) * m);
+        c.rg2 = StoreD(r - Ext(TipClearance) * m);
     }
     {
         const Ext a = Tan(Ext(Alf)) * (Ext(2) * Ext(c.ksi1));

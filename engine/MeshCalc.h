@@ -6,45 +6,48 @@
 
 #include "Numeric.h"
 
+// The whole state of one gear-pair calculation, zero at the start. Lengths in
+// millimetres, angles in radians, every other field dimensionless. Gear 1 is
+// the pinion, gear 2 the wheel.
 struct TMeshCalc {
-    double aw = 0.0;
-    double u = 0.0;
-    double m = 0.0;
-    double Alfsb = 0.0;
-    double invAlfsb = 0.0;
-    double invAlf = 0.0;
-    double ksiSum = 0.0;
-    double ksi1 = 0.0;
-    double ksi2 = 0.0;
-    double e1 = 0.0;
-    double e2 = 0.0;
-    std::int32_t z1 = 0;
-    std::int32_t z2 = 0;
-    double t = 0.0;
-    double rd1 = 0.0;
-    double rd2 = 0.0;
-    double ro1 = 0.0;
-    double ro2 = 0.0;
-    double rn1 = 0.0;
-    double rn2 = 0.0;
-    double rv1 = 0.0;
-    double rv2 = 0.0;
-    double rg1 = 0.0;
-    double rg2 = 0.0;
-    double sd1 = 0.0;
-    double sd2 = 0.0;
-    double so1 = 0.0;
-    double so2 = 0.0;
-    double sn1 = 0.0;
-    double sn2 = 0.0;
-    double Alfg1 = 0.0;
-    double Alfg2 = 0.0;
-    double invAlfg1 = 0.0;
-    double invAlfg2 = 0.0;
-    double sg1 = 0.0;
-    double sg2 = 0.0;
-    double eps = 0.0;
-    double koef = 0.0;
+    double aw = 0.0; // centre distance, mm; input
+    double u = 0.0; // gear ratio asked for, z2 : z1; input
+    double m = 0.0; // module, mm; input
+    double Alfsb = 0.0; // working pressure angle of the pair, rad
+    double invAlfsb = 0.0; // involute of Alfsb
+    double invAlf = 0.0; // involute of the profile angle Alf
+    double ksiSum = 0.0; // sum of the profile-shift coefficients, rounded to KsiSumDecimals
+    double ksi1 = 0.0; // profile-shift coefficient of gear 1
+    double ksi2 = 0.0; // profile-shift coefficient of gear 2
+    double e1 = 0.0; // first candidate for ksi1: ksiSum / 2
+    double e2 = 0.0; // second candidate for ksi1: (17 - z1) / 17, rounded to E2Decimals
+    std::int32_t z1 = 0; // tooth number of gear 1
+    std::int32_t z2 = 0; // tooth number of gear 2
+    double t = 0.0; // pitch, pi * m, mm
+    double rd1 = 0.0; // pitch circle radius of gear 1, mm
+    double rd2 = 0.0; // pitch circle radius of gear 2, mm
+    double ro1 = 0.0; // base circle radius of gear 1, mm
+    double ro2 = 0.0; // base circle radius of gear 2, mm
+    double rn1 = 0.0; // working pitch circle radius of gear 1, mm
+    double rn2 = 0.0; // working pitch circle radius of gear 2, mm
+    double rv1 = 0.0; // root circle radius of gear 1, mm
+    double rv2 = 0.0; // root circle radius of gear 2, mm
+    double rg1 = 0.0; // tip circle radius of gear 1, mm
+    double rg2 = 0.0; // tip circle radius of gear 2, mm
+    double sd1 = 0.0; // tooth thickness of gear 1 on its pitch circle, mm
+    double sd2 = 0.0; // tooth thickness of gear 2 on its pitch circle, mm
+    double so1 = 0.0; // tooth thickness of gear 1 on its base circle, mm
+    double so2 = 0.0; // tooth thickness of gear 2 on its base circle, mm
+    double sn1 = 0.0; // tooth thickness of gear 1 on its working pitch circle, mm
+    double sn2 = 0.0; // tooth thickness of gear 2 on its working pitch circle, mm
+    double Alfg1 = 0.0; // pressure angle at the tip circle of gear 1, rad
+    double Alfg2 = 0.0; // pressure angle at the tip circle of gear 2, rad
+    double invAlfg1 = 0.0; // involute of Alfg1
+    double invAlfg2 = 0.0; // involute of Alfg2
+    double sg1 = 0.0; // tooth thickness of gear 1 on its tip circle, mm
+    double sg2 = 0.0; // tooth thickness of gear 2 on its tip circle, mm
+    double eps = 0.0; // transverse contact ratio
+    double koef = 0.0; // magnification of the drawing
 };
 
 // What the calculation needs of the window. Implemented by the main window,
@@ -61,6 +64,18 @@ public:
     // CalcGeometry has stored its fields: append the results block.
     virtual void GeometryReady(const TMeshCalc& calc) = 0;
 };
+
+// The rules' numbers.
+// Candidates for z1 tried upward from the rounded estimate before giving up.
+inline constexpr int ToothCandidates = 5;
+// The tooth number below which a pinion is undercut without a shift: e2 = (17 - z1) / 17.
+inline constexpr int UndercutTeeth = 17;
+// Decimals kept of ksiSum and of e2.
+inline constexpr int KsiSumDecimals = 4;
+inline constexpr int E2Decimals = 5;
+// The dedendum and the tip clearance of the basic rack, in modules.
+inline constexpr long double Dedendum = 1.25L;
+inline constexpr long double TipClearance = 0.25L;
 
 inline constexpr const char* MsgNoPair = "Не удается подобрать z1 и z2";
 inline constexpr const char* MsgImpossible = "При выбранных параметрах расчет невозможен!";

@@ -98,6 +98,7 @@ double StoreD(Ext x)
 
 double RoundTo(Ext x, int n)
 {
+    // 10^n is exact in the 64-bit mantissa for n up to 27 (5^27 < 2^64).
     long double scale = 1.0L;
     for (int i = 0; i < n; ++i)
         scale *= 10.0L;
@@ -106,3 +107,13 @@ double RoundTo(Ext x, int n)
 }
 
 std::int32_t Low32(std::int64_t x) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(x)); }
+
+std::int32_t Add32(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+std::int32_t Sub32(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}

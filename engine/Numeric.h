@@ -75,6 +75,9 @@ double StoreD(Ext x);
 double RoundTo(Ext x, int n);
 // The low 32 bits of a 64-bit integer, as a tooth number is stored.
 std::int32_t Low32(std::int64_t x);
+// Sum and difference of 32-bit integers that wrap like machine integers.
+std::int32_t Add32(std::int32_t a, std::int32_t b);
+std::int32_t Sub32(std::int32_t a, std::int32_t b);
 
 // 20 degrees: the extended number nearest to pi/9.
 inline constexpr long double Alf = 0xB2B8C2573A243ADAp-65L;

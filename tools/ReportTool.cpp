@@ -5,13 +5,9 @@
 #include <QRegularExpression>
 #include <QString>
 
-#include "Format.h"
-#include "MeshCalc.h"
-#include "Numeric.h"
-#include "ReportBlocks.h"
 #include "ReportFile.h"
-#include "TextToFloat.h"
 #include "Version.h"
+#include "Workflow.h"
 
 namespace {
 
@@ -37,49 +33,12 @@ const char* const Usage
       "cannot be written; 2 an arithmetic fault; 64 a wrong command line. On status 1 and 2 the\n"
       "lines written before the failure are on standard output and the reason on standard error.\n";
 
-const QString BadNumberPrefix = QStringLiteral("Ошибочная запись числа ");
-
 struct TOptions {
-    QString author = QStringLiteral("Автор");
+    QString author = DesignedText(TField::edInputName);
     std::optional<QString> aw, u, m, ksi1, koef, output;
     std::optional<std::int32_t> z1, z2;
     bool recalc = false;
     QChar sep = u'.';
-};
-
-// The window's display of the shift and the report memo, as far as the tool needs them.
-class TToolView : public TMeshView {
-public:
-    TToolView(QChar sep, QStringList& lines, QByteArray& err)
-        : sep_(sep)
-        , lines_(lines)
-        , err_(err)
-    {
-    }
-
-    void ShowMessage(const std::string& text) override
-    {
-        err_ += QByteArray::fromStdString(text);
-        err_ += '\n';
-    }
-    void ShowShift(const TMeshCalc& c) override
-    {
-        edksi1 = FormatFixed(c.ksi1, 5, 6, sep_);
-        edksi2 = FormatFixed(c.ksi2, 5, 6, sep_);
-    }
-    void ResetShift() override
-    {
-        edksi1 = QStringLiteral("0000");
-        edksi2 = QStringLiteral("0000");
-    }
-    void GeometryReady(const TMeshCalc& c) override { lines_ += ResultsBlock(c, sep_); }
-
-    QString edksi1, edksi2;
-
-private:
-    QChar sep_;
-    QStringList& lines_;
-    QByteArray& err_;
 };
 
 std::optional<std::int32_t> ParseInt32(const QString& text)
@@ -147,112 +106,42 @@ std::optional<QString> ParseArgs(const QStringList& args, TOptions& o, bool& hel
     return std::nullopt;
 }
 
-class TRun {
-public:
-    TRun(const TOptions& o, TToolResult& r)
-        : o_(o)
-        , r_(r)
-        , view_(o.sep, lines_, r.err)
-    {
-    }
+bool Done(TOutcome outcome) { return outcome == TOutcome::Done; }
 
-    // The calculation up to its last block; false when the run stopped with status r_.exitCode.
-    bool Calculate()
-    {
-        try {
-            return Steps();
-        } catch (const TFloatFault& fault) {
-            Error(QString::fromUtf8(fault.what()));
-            r_.exitCode = ExitFault;
-            return false;
-        }
-    }
-
-    const QStringList& Lines() const { return lines_; }
-
-private:
-    bool Steps()
-    {
-        // "Расчет"
-        if (!Read(*o_.aw, calc_.aw) || !Read(*o_.u, calc_.u) || !Read(*o_.m, calc_.m))
-            return false;
-        if (!SelectToothNumbers(calc_, view_))
-            return Refused();
-        ToothRatio(calc_); // shown beside the tooth numbers; faults for z1 = 0
-        Z1Estimate(calc_);
-        lines_ += HeaderBlock(o_.author, *o_.aw, *o_.m, *o_.u);
-        CalcGeometry(calc_, view_);
-        calc_.koef = 5.0;
-
-        // The tooth numbers as the steps would leave them, and the shift for the new pair.
-        if (o_.z1 || o_.z2) {
-            if (o_.z1)
-                calc_.z1 = *o_.z1;
-            if (o_.z2)
-                calc_.z2 = *o_.z2;
-            ToothRatio(calc_);
-            if (!CalcKsi(calc_, view_))
-                return Refused();
-        }
-
-        // Typing ksi1 shows the ksi2 that goes with it.
-        if (o_.ksi1) {
-            view_.edksi1 = *o_.ksi1;
-            const auto v = TextToFloat(*o_.ksi1, o_.sep);
-            view_.edksi2
-                = v ? FormatFixed((Ext(calc_.ksiSum) - Ext(*v)).v, 8, 4, o_.sep) : QStringLiteral("?????");
-        }
-
-        // "Перерасчет"
-        if (o_.z1 || o_.z2 || o_.ksi1 || o_.recalc) {
-            if (ToothRatio(calc_).v != calc_.u) {
-                Error(QStringLiteral("Не выполняется заданное u"));
-                return Refused();
-            }
-            if (!Read(view_.edksi1, calc_.ksi1) || !Read(view_.edksi2, calc_.ksi2))
-                return false;
-            lines_ += RecalcMarker();
-            CalcGeometry(calc_, view_);
-        }
-
-        // "Выбор"
-        if (o_.koef) {
-            if (!Read(*o_.koef, calc_.koef))
-                return false;
-            lines_ += ScaledBlock(calc_, calc_.koef, o_.sep);
-        }
-        return true;
-    }
-
-    bool Read(const QString& text, double& target)
-    {
-        const auto v = TextToFloat(text, o_.sep);
-        if (!v) {
-            Error(BadNumberPrefix + u'"' + text + u'"');
-            return Refused();
-        }
-        target = *v;
-        return true;
-    }
-
-    bool Refused()
-    {
-        r_.exitCode = ExitRefused;
+// The window's commands in the order a user would give them; false when one
+// stopped with a message or a fault.
+bool RunCommands(const TOptions& o, TWorkflow& flow)
+{
+    // "Ввод" and "Расчет"
+    flow.SetDecimalSeparator(o.sep);
+    flow.Edit(TField::edInputName, o.author);
+    flow.Edit(TField::edInputaw, *o.aw);
+    flow.Edit(TField::edInputu, *o.u);
+    flow.Edit(TField::edInputm, *o.m);
+    if (!Done(flow.Calculate()))
         return false;
+    // The tooth numbers as the steps would leave them, and the shift for the new pair.
+    const TMeshCalc& calc = flow.Record();
+    if ((o.z1 || o.z2) && !Done(flow.SetToothNumbers(o.z1.value_or(calc.z1), o.z2.value_or(calc.z2))))
+        return false;
+    // Typing ksi1 shows the ksi2 that goes with it.
+    if (o.ksi1 && !Done(flow.ChangeKsi1(*o.ksi1)))
+        return false;
+    if ((o.z1 || o.z2 || o.ksi1 || o.recalc) && !Done(flow.Recalculate()))
+        return false;
+    // "Выбор" with the coefficient given as the text of edKoef.
+    if (o.koef) {
+        flow.Edit(TField::edKoef, *o.koef);
+        return Done(flow.ChooseCoef());
     }
+    return true;
+}
 
-    void Error(const QString& text)
-    {
-        r_.err += text.toUtf8();
-        r_.err += '\n';
-    }
-
-    const TOptions& o_;
-    TToolResult& r_;
-    TMeshCalc calc_;
-    QStringList lines_;
-    TToolView view_;
-};
+// A refusal or a text that is not a number, or an arithmetic fault.
+int ExitCodeOf(TNoticeKind kind)
+{
+    return kind == TNoticeKind::Message || kind == TNoticeKind::BadNumberFault ? ExitRefused : ExitFault;
+}
 
 } // namespace
 
@@ -275,9 +164,15 @@ TToolResult RunReportTool(const QStringList& args)
         return r;
     }
 
-    TRun run(o, r);
-    const bool done = run.Calculate();
-    const QString memo = run.Lines().isEmpty() ? QString() : run.Lines().join(u'\n') + u'\n';
+    TRecordedWorkflow run;
+    const bool done = RunCommands(o, run.flow);
+    // Every command that shows a notice stops there, so the last one gives the status.
+    for (const TNotice& notice : run.view.notices) {
+        r.err += notice.text.toUtf8() + '\n';
+        r.exitCode = ExitCodeOf(notice.kind);
+    }
+    const QStringList& lines = run.view.report;
+    const QString memo = lines.isEmpty() ? QString() : lines.join(u'\n') + u'\n';
     if (!o.output) {
         r.out = memo.toUtf8();
         return r;

@@ -1,16 +1,16 @@
 #pragma once
-// The main window: its controls, its commands and the shift display.
+// The main window: its controls, and the workflow shown on them.
 
+#include <array>
 #include <functional>
-#include <string>
 
-#include <QFont>
-#include <QLineEdit>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 
+#include "Edit.h"
 #include "MeshCalc.h"
+#include "MessageBox.h"
+#include "Workflow.h"
 
 class QFileDialog;
 class QGroupBox;
@@ -20,30 +20,10 @@ class QPushButton;
 class TForm2;
 class TSpinButton;
 
-// An edit field that selects its whole text when it gets the focus from the
-// keyboard or from the program, not from a mouse click.
-class TEdit : public QLineEdit {
-    Q_OBJECT
-
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override;
-};
-
-// The windows' font: "MS Sans Serif" or the nearest sans-serif face.
-QFont SansFont(int points);
-// The program's name as message boxes show it: the executable's file name up
-// to its first full stop, lower case after the first letter.
-QString ProgramName();
-// The modal message box with an OK button.
-void MessageBox(QWidget* parent, const QString& text);
-// The general fault report: an error icon, the text with a full stop appended
-// when its last character sorts after ".", an OK button.
-void ReportFault(QWidget* parent, const QString& text);
-
-class TForm1 : public QWidget, public TMeshView {
+// The window copies the workflow's texts and switches to its widgets as they
+// change, hands the user's texts and clicks to the workflow, and shows its
+// messages and faults in message boxes.
+class TForm1 : public QWidget, private TWorkflowView {
     Q_OBJECT
 
 public:
@@ -54,39 +34,34 @@ public:
     void SetRulesWindow(TForm2* form2);
 
     // The decimal separator for reading and writing numbers.
-    QChar DecimalSeparator() const { return sep_; }
+    QChar DecimalSeparator() const { return flow_.DecimalSeparator(); }
+    // The workflow behind the window.
+    const TWorkflow& Workflow() const { return flow_; }
 
-    // TMeshView
-    void ShowMessage(const std::string& text) override;
-    void ShowShift(const TMeshCalc& calc) override;
-    void ResetShift() override;
-    void GeometryReady(const TMeshCalc& calc) override;
+signals:
+    // The workflow's Geometry() has changed; `geometry` is null when there is none.
+    void geometryChanged(const TMeshCalc* geometry);
 
 protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // Closing the main window ends the program, the rules window with it.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Command handlers (Main.cpp).
-    void btNameClick();
-    void btCalculationClick();
-    void btNewCalcClick();
+    // TWorkflowView
+    void Show(const TNotice& notice) override;
+    void AppendLines(const QStringList& lines) override;
+    void ClearReport() override;
+    void FocusField(TField field) override;
+    void TextChanged(TField field, const QString& text) override;
+    void SwitchChanged(TSwitch sw, bool on) override;
+    void GeometryChanged(const TMeshCalc* geometry) override;
+
+    // Handlers of the window's own commands.
     void btExitClick();
     void dtTabelClick();
-    void edksi1Change();
-    // Tooth-number steps, recalculation, drawing scale (MainAdjust.cpp).
-    void sbZ1UpClick();
-    void sbZ1DownClick();
-    void sbZ2UpClick();
-    void sbZ2DownClick();
-    void btRecalculationClick();
-    void sbKoefUpClick();
-    void sbKoefDownClick();
-    void btCoefChoiceClick();
-    // Scale initialisation of a successful "Расчет": koef = 5, displays, group shown.
-    void InitScale();
-    // edKoef := koef, lbKoefaw := koef * aw.
-    void ShowKoef();
     // Saving and printing (MainOutput.cpp).
     void btSaveClick();
     void btPrintClick();
@@ -95,38 +70,22 @@ private:
     // report. Returns false when the handler failed.
     bool Guard(const std::function<void()>& handler);
 
-    // Reads a number from `field` into `target`; on a bad text shows the
-    // message, focuses the field with its text selected and returns false.
-    bool EditToFloat(QLineEdit* field, double& target);
-    // Sets a text only when it differs, so no change event is raised otherwise.
-    static void SetText(QLineEdit* field, const QString& text);
-    static void SetText(QLabel* label, const QString& text);
-    QString Fixed(long double value, int precision, int digits) const;
-    // Appends whole lines at the end of the report memo.
-    void AppendLines(const QStringList& lines);
-    // Puts the focus on an edit field and selects its whole text.
-    static void FocusField(QLineEdit* field);
-    // Reads the decimal separator from the default locale.
-    void ReadDecimalSeparator();
     void BuildControls();
     void ConnectHandlers();
-    void showEvent(QShowEvent* event) override;
-    // Closing the main window ends the program, the rules window with it.
-    void closeEvent(QCloseEvent* event) override;
+    // An edit field or a label that shows a text of the workflow.
+    TEdit* FieldEdit(QWidget* parent, TField field, int left, int top, int width, int height);
+    QLabel* FieldLabel(QWidget* parent, TField field, int left, int top);
+    // Registers a group or a button as the widget of a switch, in its initial state.
+    template <class W> W* Switched(TSwitch sw, W* widget);
+    // The user's text of an edit field goes to the workflow.
+    void UserEdited(TField field, const QString& text);
 
-    TMeshCalc& calc_;
+    TWorkflow flow_;
     TForm2* form2_ = nullptr;
-    QChar sep_ = u'.';
-    QString badNumber_; // the message pattern of EditToFloat
-    // The message for a text that is not a number: the pattern and the text in quotes.
-    QString BadNumberText(const QString& text) const;
     bool placed_ = false; // centred on the screen at the first show
-
-    // Helpers of MainAdjust.cpp.
-    // One tooth-number step: z += delta, lbProvu, the field, the distribution, the buttons.
-    void StepToothNumber(std::int32_t& z, std::int32_t delta, QLineEdit* field);
-    // koef := koef + delta rounded to a double, then both displays.
-    void StepKoef(long double delta);
+    bool applying_ = false; // a text of the workflow is being copied to its widget
+    std::array<QWidget*, FieldCount> fieldWidgets_ {};
+    std::array<QWidget*, SwitchCount> switchWidgets_ {};
 
     // Helpers of MainOutput.cpp.
     // SaveDialog1, built and set up on first use.

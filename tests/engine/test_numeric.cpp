@@ -145,3 +145,13 @@ TEST(Primitives, Low32KeepsTheLowBits)
     EXPECT_EQ(Low32(0x100000005LL), 5);
     EXPECT_EQ(Low32(0x80000000LL), INT32_MIN);
 }
+
+TEST(Primitives, ToothNumberSumsWrapLikeMachineInts)
+{
+    EXPECT_EQ(Add32(16, 32), 48);
+    EXPECT_EQ(Add32(INT32_MAX, 1), INT32_MIN);
+    EXPECT_EQ(Add32(INT32_MIN, -1), INT32_MAX);
+    EXPECT_EQ(Sub32(17, 20), -3);
+    EXPECT_EQ(Sub32(17, INT32_MIN), INT32_MIN + 17);
+    EXPECT_EQ(Sub32(INT32_MIN, 1), INT32_MAX);
+}

@@ -11,47 +11,85 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
-struct TModalWatcher::Impl {
-    QTimer timer;
+namespace {
+
+// A dialog that never becomes the active window (another application's window
+// is active) is answered after this long all the same.
+constexpr int UnactivatedAnswerMs = 1000;
+
+bool IsWatchedDialog(QObject* o)
+{
+    auto* w = qobject_cast<QWidget*>(o);
+    return w && w->isWindow() && (qobject_cast<QMessageBox*>(w) || qobject_cast<QFileDialog*>(w));
+}
+
+} // namespace
+
+struct TModalWatcher::Impl : QObject {
     std::vector<TShownBox> boxes;
     std::deque<std::optional<QString>> answers;
     QString lastOffered;
-    bool busy = false;
-    // Polls each dialog has been seen without becoming active.
-    std::map<QWidget*, int> seen;
+    // A dialog shown and not answered yet: the number of its showing, and the
+    // event-loop level of the code that showed it.
+    struct TWaiting {
+        unsigned show;
+        int level;
+    };
+    std::map<QWidget*, TWaiting> waiting;
+    unsigned shows = 0;
 
-    void Poll()
+    // The application's events: a dialog shown, hidden, or become the active window.
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (busy)
-            return;
-        busy = true;
-        QWidgetList candidates;
-        if (QWidget* modal = QApplication::activeModalWidget())
-            candidates << modal;
-        const QWidgetList tops = QApplication::topLevelWidgets();
-        for (QWidget* w : tops)
-            if (!candidates.contains(w))
-                candidates << w;
-        for (QWidget* w : candidates) {
-            if (!w->isVisible() || !(qobject_cast<QMessageBox*>(w) || qobject_cast<QFileDialog*>(w)))
-                continue;
-            // Answer a dialog once it has become the active window (its
-            // activation must not arrive after the answer), or after 200 ms.
-            if (!w->isActiveWindow() && ++seen[w] < 40)
-                continue;
-            seen.erase(w);
-            QPointer<QWidget> back = w->parentWidget() ? w->parentWidget()->window() : nullptr;
-            if (auto* box = qobject_cast<QMessageBox*>(w))
-                CloseBox(box);
-            else
-                AnswerDialog(static_cast<QFileDialog*>(w));
-            Reactivate(back);
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate)
+            return false;
+        if (!IsWatchedDialog(watched))
+            return false;
+        auto* dialog = static_cast<QWidget*>(watched);
+        if (type == QEvent::Hide) {
+            waiting.erase(dialog);
+            return false;
         }
-        for (auto it = seen.begin(); it != seen.end();)
-            it = candidates.contains(it->first) ? std::next(it) : seen.erase(it);
-        busy = false;
+        if (type == QEvent::Show) {
+            const unsigned show = ++shows;
+            waiting[dialog] = { show, QThread::currentThread()->loopLevel() };
+            QTimer::singleShot(UnactivatedAnswerMs, dialog, [this, dialog, show] { Answer(dialog, show); });
+        }
+        // Answered once it is active, so its activation cannot arrive after the answer.
+        const auto it = waiting.find(dialog);
+        if (it != waiting.end() && dialog->isActiveWindow())
+            Post(dialog, it->second.show);
+        return false;
+    }
+
+    void Post(QWidget* dialog, unsigned show)
+    {
+        QMetaObject::invokeMethod(
+            dialog, [this, dialog, show] { Answer(dialog, show); }, Qt::QueuedConnection);
+    }
+
+    void Answer(QWidget* dialog, unsigned show)
+    {
+        const auto it = waiting.find(dialog);
+        if (it == waiting.end() || it->second.show != show || !dialog->isVisible())
+            return;
+        // Only from the dialog's own event loop: closed while exec() is still
+        // showing it, the dialog would leave exec() waiting for ever.
+        if (QThread::currentThread()->loopLevel() <= it->second.level) {
+            Post(dialog, show);
+            return;
+        }
+        waiting.erase(it);
+        QPointer<QWidget> back = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+        if (auto* box = qobject_cast<QMessageBox*>(dialog))
+            CloseBox(box);
+        else
+            AnswerDialog(static_cast<QFileDialog*>(dialog));
+        Reactivate(back);
     }
 
     // What a window manager does: the window under a closed dialog becomes
@@ -115,14 +153,12 @@ struct TModalWatcher::Impl {
 TModalWatcher::TModalWatcher()
     : d(std::make_unique<Impl>())
 {
-    d->timer.setInterval(5);
-    QObject::connect(&d->timer, &QTimer::timeout, [impl = d.get()] { impl->Poll(); });
-    d->timer.start();
+    qApp->installEventFilter(d.get());
 }
 
 TModalWatcher::~TModalWatcher()
 {
-    d->timer.stop();
+    qApp->removeEventFilter(d.get());
     if (!d->answers.empty())
         ADD_FAILURE() << d->answers.size() << " file dialog answer(s) never used";
 }
@@ -203,39 +239,15 @@ QString WindowTest::Text(const char* name)
 
 QStringList WindowTest::MemoLines() { return form->mmOutPut->toPlainText().split(u'\n'); }
 
-QStringList DefaultReport(const QString& author)
+TFlags WindowTest::Flags()
 {
-    return {
-        QStringLiteral("Автор расчета   ") + author,
-        "------------------исходные данные-------------------",
-        " aw=195   m=8   u=2",
-        "------------------результаты расчета----------------",
-        " z1=16   z2=32",
-        " Alfsb=22.296   Alfg1=34.998   Alfg2=28.919",
-        " invAlfsb=0.02091   invAlfg1=0.089325   invAlfg2=0.047731",
-        " ksiSum=0.396   ksi1=0.198   ksi2=0.198",
-        " t=25.133",
-        " rd1=64.00   rd2=128.00   sd1=13.72   sd2=13.72",
-        " ro1=60.14   ro2=120.28   so1=14.68   so2=16.48",
-        " rn1=65.00   rn2=130.00   sn1=13.15   sn2=12.37",
-        " rv1=55.58   rv2=119.58",
-        " rg1=73.42   rg2=137.42   sg1=4.81   sg2=5.71",
-        " eps=1.46",
-    };
+    const auto shown = [this](const char* n) { return Find<QWidget>(n)->isVisible(); };
+    const auto enabled = [this](const char* n) { return Find<QWidget>(n)->isEnabled(); };
+    return { shown("gbInputData"), shown("gbTempData"), shown("gbScale"), enabled("btCalculation"),
+        enabled("btCoefChoice"), enabled("btSave"), enabled("btPrint"), enabled("btRecalculation") };
 }
 
-QStringList DefaultScaledBlock()
+void WindowTest::ExpectState(int state, bool recalculation)
 {
-    return {
-        "------------------результаты с учетом масштаба-------------------",
-        "   koef=5.00   aw=975.00",
-        " ",
-        " t=125.66",
-        " rd1=320.00   rd2=640.00   sd1=68.60   sd2=68.60",
-        " ro1=300.70   ro2=601.40   so1=73.42   so2=82.39",
-        " rn1=325.00   rn2=650.00   sn1=65.77   sn2=61.86",
-        " rv1=277.92   rv2=597.92",
-        " rg1=367.08   rg2=687.08   sg1=24.1   sg2=28.5",
-        " rn1tan=133.27   rn2tan=266.53",
-    };
+    EXPECT_EQ(Flags(), StateFlags(state, recalculation)) << "state " << state;
 }

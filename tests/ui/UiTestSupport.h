@@ -1,10 +1,8 @@
 #pragma once
 // Helpers for driving the real windows in tests.
 
-#include <functional>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <vector>
 
 #include <QMessageBox>
@@ -13,17 +11,11 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "Expected.h"
 #include "Main.h"
 #include "MeshCalc.h"
+#include "MessageBox.h"
 #include "Pravila.h"
-
-// Failure messages show a QString (and a QStringList) as UTF-8 text.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
-// The 15 report lines of "Расчет" with the designed inputs (aw 195, u 2, m 8) and `author`.
-QStringList DefaultReport(const QString& author = QStringLiteral("Автор"));
-// The 10 lines "Выбор" appends after that, with koef 5.
-QStringList DefaultScaledBlock();
 
 // A message box that was shown, read and closed.
 struct TShownBox {
@@ -36,6 +28,8 @@ struct TShownBox {
 // is read, recorded and closed with OK; a QFileDialog is answered from the
 // queue given with AnswerFileDialog (a path to accept, or std::nullopt to
 // cancel) — an unexpected file dialog is cancelled and fails the test.
+// A dialog is answered from its own event loop once it has become the active
+// window, as the application's events tell.
 class TModalWatcher {
 public:
     TModalWatcher();
@@ -73,6 +67,10 @@ protected:
     QString Text(const char* name); // of a QLineEdit or QLabel
     // The memo's lines (its plain text split at '\n').
     QStringList MemoLines();
+    // The window's groups and buttons as they are now.
+    TFlags Flags();
+    // The window is in `state` (1 to 5, StateFlags), with "Перерасчет" as given.
+    void ExpectState(int state, bool recalculation = true);
     std::vector<TShownBox> Boxes() { return watcher->TakeBoxes(); }
 
     TMeshCalc calc;

@@ -14,12 +14,6 @@
 
 namespace {
 
-const QString Marker = QStringLiteral("------------------ПЕРЕРАСЧЕТ----------------");
-const QString Impossible = QStringLiteral("При выбранных параметрах расчет невозможен!");
-const QString WrongU = QStringLiteral("Не выполняется заданное u");
-const QString ZeroDivide = QStringLiteral("Floating point division by zero.");
-const QString InvalidOp = QStringLiteral("Invalid floating point operation.");
-
 // The shift display and the tooth numbers as the window shows them.
 const char* const Shown[]
     = { "edz1", "edz2", "lbProvu", "lbRaschz1", "edksi1", "edksi2", "lbksiSum", "lbe1", "lbe2" };
@@ -64,36 +58,6 @@ protected:
     }
     void ExpectFault(const QString& text) { ExpectBox(text, QMessageBox::Critical); }
     void ExpectMessage(const QString& text) { ExpectBox(text, QMessageBox::NoIcon); }
-
-    // The flags of the window's states 1 to 5, and "Перерасчет" beside them.
-    void ExpectState(int state, bool recalculation = true)
-    {
-        struct Flags {
-            bool input, temp, calc;
-            int choice; // -1: hidden, not part of the state
-            bool output;
-        };
-        static const Flags table[] = {
-            {},
-            { false, false, true, -1, false },
-            { true, false, true, -1, false },
-            { true, true, false, 1, false },
-            { true, true, false, 1, true },
-            { true, true, false, 0, false },
-        };
-        const Flags& f = table[state];
-        SCOPED_TRACE(testing::Message() << "state " << state);
-        EXPECT_EQ(form->gbInputData->isVisible(), f.input);
-        EXPECT_EQ(form->gbTempData->isVisible(), f.temp);
-        EXPECT_EQ(form->gbScale->isVisible(), f.temp);
-        EXPECT_EQ(form->btCalculation->isEnabled(), f.calc);
-        if (f.choice >= 0) {
-            EXPECT_EQ(form->btCoefChoice->isEnabled(), f.choice == 1);
-        }
-        EXPECT_EQ(form->btSave->isEnabled(), f.output);
-        EXPECT_EQ(form->btPrint->isEnabled(), f.output);
-        EXPECT_EQ(form->btRecalculation->isEnabled(), recalculation);
-    }
 
     QStringList ShownTexts()
     {

@@ -1,4 +1,6 @@
 // "Ввод", "Расчет" and what a calculation shows or leaves, driven as a user would.
+#include <vector>
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -306,6 +308,41 @@ TEST_F(CalculationTest, NewCalculationReturnsToTheFirstState)
     expected[0] = "Автор расчета   Иванов";
     EXPECT_EQ(MemoLines(), expected + QStringList { "" });
     EXPECT_EQ(Text("edKoef"), "5.00");
+}
+
+} // namespace
+
+namespace {
+
+// A window that draws the pair follows the window's signal.
+TEST_F(CalculationTest, GeometrySignalFollowsTheLastCalculationAndTheScale)
+{
+    std::vector<const TMeshCalc*> told;
+    std::vector<TMeshCalc> values;
+    QObject::connect(form.get(), &TForm1::geometryChanged, [&](const TMeshCalc* g) {
+        told.push_back(g);
+        if (g)
+            values.push_back(*g);
+    });
+    Calculate();
+    ASSERT_FALSE(told.empty());
+    ASSERT_NE(told.back(), nullptr);
+    EXPECT_EQ(values.back().z1, 16);
+    EXPECT_EQ(values.back().rd2, 128.0);
+    EXPECT_EQ(values.back().koef, 5.0);
+    EXPECT_EQ(told.back(), &*form->Workflow().Geometry());
+
+    // A step does not move the drawing; a step of the scale does.
+    const std::size_t afterCalc = told.size();
+    QTest::mouseClick(Find<QWidget>("sbZ1"), Qt::LeftButton, {}, QPoint(8, 4));
+    EXPECT_EQ(told.size(), afterCalc);
+    QTest::mouseClick(Find<QWidget>("sbKoef"), Qt::LeftButton, {}, QPoint(8, 4));
+    ASSERT_EQ(told.size(), afterCalc + 1);
+    EXPECT_EQ(values.back().koef, calc.koef);
+    EXPECT_EQ(values.back().z1, 16);
+
+    Click("btNewCalc");
+    EXPECT_EQ(told.back(), nullptr);
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr qsizetype MiB = 1 << 20;
-const QString BadNumber = QStringLiteral("Ошибочная запись числа ");
 
 // `unit` repeated up to exactly `size` characters.
 QString Repeated(const QString& unit, qsizetype size)

@@ -12,33 +12,14 @@
 
 namespace {
 
-struct TFlags {
-    bool inputShown, tempShown, scaleShown, calculation, coefChoice, saveAndPrint;
-    bool operator==(const TFlags&) const = default;
-};
-
-void PrintTo(const TFlags& f, std::ostream* os)
-{
-    *os << "{input " << f.inputShown << ", temp " << f.tempShown << ", scale " << f.scaleShown << ", Расчет "
-        << f.calculation << ", Выбор " << f.coefChoice << ", save/print " << f.saveAndPrint << "}";
-}
-
-constexpr TFlags kAuthor { false, false, false, true, true, false };
-constexpr TFlags kInput { true, false, false, true, true, false };
-constexpr TFlags kCalculated { true, true, true, false, true, false };
-constexpr TFlags kScaled { true, true, true, false, true, true };
-constexpr TFlags kChanged { true, true, true, false, false, false };
+const TFlags kAuthor = StateFlags(1);
+const TFlags kInput = StateFlags(2);
+const TFlags kCalculated = StateFlags(3);
+const TFlags kScaled = StateFlags(4);
+const TFlags kChanged = StateFlags(5);
 
 class StatesTest : public WindowTest {
 protected:
-    TFlags Flags()
-    {
-        const bool save = Find<QWidget>("btSave")->isEnabled();
-        EXPECT_EQ(Find<QWidget>("btPrint")->isEnabled(), save) << "Сохранить and Печать go together";
-        return { Find<QWidget>("gbInputData")->isVisible(), Find<QWidget>("gbTempData")->isVisible(),
-            Find<QWidget>("gbScale")->isVisible(), Find<QWidget>("btCalculation")->isEnabled(),
-            Find<QWidget>("btCoefChoice")->isEnabled(), save };
-    }
     void Calculate()
     {
         Click("btName");
@@ -126,7 +107,9 @@ TEST_F(StatesTest, RefusalWithTheAngleFaultDisablesChoiceUntilTheNextCalculation
     Type("edInputaw", "10");
     Click("btCalculation");
     EXPECT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Flags(), (TFlags { true, false, false, true, false, false }));
+    TFlags refused = kInput;
+    refused.choice = false; // the change of edksi1 to "0000" disabled it
+    EXPECT_EQ(Flags(), refused);
     Type("edInputaw", "195");
     Click("btCalculation");
     EXPECT_EQ(Flags(), kCalculated);

@@ -6,6 +6,7 @@
 //
 // GEARMESH_SEED=n runs that one seed (to replay a failure), GEARMESH_STEPS=n
 // sets the number of actions per seed.
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -37,13 +38,6 @@
 
 namespace {
 
-const QString NameMissing = QStringLiteral("Введите Ф.И.О. автора расчета");
-const QString WrongU = QStringLiteral("Не выполняется заданное u");
-const QString Impossible = QStringLiteral("При выбранных параметрах расчет невозможен!");
-const QString BadNumber = QStringLiteral("Ошибочная запись числа ");
-const QString ZeroDivide = QStringLiteral("Floating point division by zero.");
-const QString InvalidOp = QStringLiteral("Invalid floating point operation.");
-const QString Marker = QStringLiteral("------------------ПЕРЕРАСЧЕТ----------------");
 const QString ScaledHeading
     = QStringLiteral("------------------результаты с учетом масштаба-------------------");
 
@@ -103,18 +97,6 @@ QString BadNumberMessage(const QString& text)
     return BadNumber + u'"' + quoted + u'"';
 }
 
-struct TFlags {
-    bool input, temp, scale, calculation, choice, save, print, recalculation;
-    bool operator==(const TFlags&) const = default;
-};
-
-void PrintTo(const TFlags& f, std::ostream* os)
-{
-    *os << "{input " << f.input << ", temp " << f.temp << ", scale " << f.scale << ", Расчет "
-        << f.calculation << ", Выбор " << f.choice << ", Сохранить " << f.save << ", Печать " << f.print
-        << ", Перерасчет " << f.recalculation << "}";
-}
-
 // The record's main fields, for failure messages.
 std::string Describe(const TMeshCalc& c)
 {
@@ -127,24 +109,6 @@ std::string Describe(const TMeshCalc& c)
 
 static_assert(sizeof(TMeshCalc) == 36 * sizeof(double) + 2 * sizeof(std::int32_t), "no padding to compare");
 bool SameRecord(const TMeshCalc& a, const TMeshCalc& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-// The window's state: 1 to 5 of the state table, 6 for state 2 with the
-// intermediate group shown (a fault inside the geometry of "Расчет"), 0 for
-// a combination of flags that is none of them.
-int StateOf(const TFlags& f)
-{
-    if (f.save != f.print || (f.scale && !f.temp))
-        return 0;
-    if (!f.input)
-        return !f.temp && f.calculation && !f.save ? 1 : 0;
-    if (!f.scale)
-        return f.calculation && !f.save ? (f.temp ? 6 : 2) : 0;
-    if (f.calculation)
-        return 0;
-    if (f.choice)
-        return f.save ? 4 : 3;
-    return f.save ? 0 : 5;
-}
 
 std::int32_t Stepped(std::int32_t z, bool up)
 {
@@ -175,13 +139,6 @@ protected:
     {
         QWidget* w = Find<QWidget>(name);
         return w && w->isVisible() && w->isEnabled();
-    }
-    TFlags Flags()
-    {
-        const auto shown = [this](const char* n) { return Find<QWidget>(n)->isVisible(); };
-        const auto enabled = [this](const char* n) { return Find<QWidget>(n)->isEnabled(); };
-        return { shown("gbInputData"), shown("gbTempData"), shown("gbScale"), enabled("btCalculation"),
-            enabled("btCoefChoice"), enabled("btSave"), enabled("btPrint"), enabled("btRecalculation") };
     }
     QString Memo() { return Find<QPlainTextEdit>("mmOutPut")->toPlainText(); }
     QString Fixed(long double v, int precision, int digits)
@@ -356,7 +313,11 @@ protected:
             EXPECT_EQ(lines[2], " aw=" + texts[0] + "   m=" + texts[2] + "   u=" + texts[1]);
             EXPECT_EQ(lines[4], QStringLiteral(" z1=%1   z2=%2").arg(calc.z1).arg(calc.z2));
             // The relations of a selection and a distribution, and the scale's default.
-            EXPECT_EQ(static_cast<long double>(calc.z1) * calc.u, static_cast<long double>(calc.z2));
+            // z1 * u is whole, and z2 keeps its low 32 bits as a machine int does.
+            const long double product = static_cast<long double>(calc.z1) * calc.u;
+            EXPECT_EQ(product, std::trunc(product));
+            ASSERT_LT(std::fabs(product), 0x1p63L);
+            EXPECT_EQ(calc.z2, std::int32_t(std::uint32_t(std::int64_t(product))));
             EXPECT_EQ(calc.e1, static_cast<double>(static_cast<long double>(calc.ksiSum) / 2));
             EXPECT_EQ(calc.ksi2,
                 static_cast<double>(

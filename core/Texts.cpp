@@ -1,0 +1,48 @@
+#include "Texts.h"
+
+#include <QFile>
+#include <QLocale>
+
+// Q_INIT_RESOURCE must stand outside any namespace.
+static void InitCoreResources() { Q_INIT_RESOURCE(core); }
+
+namespace {
+
+QString ReadPattern()
+{
+    InitCoreResources();
+    QFile file(QStringLiteral(":/strings/BadNumber.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+// Read once; the initialisation of a local static is thread-safe.
+const QString& Pattern()
+{
+    static const QString pattern = ReadPattern();
+    return pattern;
+}
+
+QString Quoted(const QString& text, qsizetype longest)
+{
+    if (text.size() <= longest)
+        return text;
+    qsizetype keep = longest;
+    if (keep > 0 && text[keep - 1].isHighSurrogate())
+        --keep;
+    return text.left(keep) + u'\u2026';
+}
+
+} // namespace
+
+QString BadNumberText(const QString& text, qsizetype longest)
+{
+    return Pattern() + u'"' + Quoted(text, longest) + u'"';
+}
+
+QChar LocaleDecimalSeparator()
+{
+    const QString point = QLocale().decimalPoint();
+    return point.isEmpty() ? QChar(u'.') : point.front();
+}

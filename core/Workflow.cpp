@@ -1,0 +1,350 @@
+#include "Workflow.h"
+
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include "Format.h"
+#include "Numeric.h"
+#include "ReportBlocks.h"
+#include "TextToFloat.h"
+
+namespace {
+
+// The step of the drawing scale: the extended number nearest to 0.1.
+constexpr long double KoefStep = 0.1L;
+// The scale a successful "Расчет" starts with.
+constexpr double InitialKoef = 5.0;
+
+// The shift display after the working pressure angle could not be computed.
+const QString Zeros = QStringLiteral("0000");
+// The preview of ksi2 while edksi1 holds no number.
+const QString NoKsi2 = QStringLiteral("?????");
+
+// The number formats of the window.
+constexpr TFixedFormat RatioFormat { 5, 2 }; // lbProvu
+constexpr TFixedFormat EstimateFormat { 4, 2 }; // lbRaschz1
+constexpr TFixedFormat ShiftFormat { 5, 6 }; // edksi1, edksi2
+constexpr TFixedFormat KsiSumFormat { 5, 4 }; // lbksiSum
+constexpr TFixedFormat ShareFormat { 5, 5 }; // lbe1, lbe2
+constexpr TFixedFormat Ksi2PreviewFormat { 8, 4 }; // edksi2 while ksi1 is typed
+constexpr TFixedFormat KoefFormat { 5, 2 }; // edKoef, lbKoefaw
+
+// edKoef holds a text that does not read back as a number.
+class TBadNumber : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace
+
+// What the calculation operations tell the window, turned into the workflow's texts.
+class TWorkflow::TMeshAdapter : public TMeshView {
+public:
+    explicit TMeshAdapter(TWorkflow& flow)
+        : flow_(flow)
+    {
+    }
+    void ShowMessage(const std::string& text) override
+    {
+        flow_.Notify({ TNoticeKind::Message, QString::fromStdString(text) });
+    }
+    void ShowShift(const TMeshCalc&) override { flow_.ShowShift(); }
+    void ResetShift() override { flow_.ResetShift(); }
+    void GeometryReady(const TMeshCalc& calc) override
+    {
+        flow_.Append(ResultsBlock(calc, flow_.sep_));
+        flow_.SetGeometry(calc);
+    }
+
+private:
+    TWorkflow& flow_;
+};
+
+TWorkflow::TWorkflow(TMeshCalc& calc, TWorkflowView& view)
+    : calc_(calc)
+    , view_(view)
+    , switches_(After({}, TTransition::Start))
+{
+    for (int i = 0; i < FieldCount; ++i)
+        texts_[std::size_t(i)] = DesignedText(TField(i));
+}
+
+template <class F> TOutcome TWorkflow::Run(F&& command)
+{
+    try {
+        return std::forward<F>(command)();
+    } catch (const TFloatFault& fault) {
+        Notify({ TNoticeKind::ArithmeticFault, QString::fromUtf8(fault.what()) });
+    } catch (const TBadNumber& bad) {
+        Notify({ TNoticeKind::BadNumberFault, QString::fromUtf8(bad.what()) });
+    } catch (const std::exception& e) {
+        Notify({ TNoticeKind::OtherFault, QString::fromUtf8(e.what()) });
+    } catch (...) {
+        Notify({ TNoticeKind::OtherFault, QStringLiteral("Unknown error") });
+    }
+    return TOutcome::Fault;
+}
+
+void TWorkflow::Edit(TField field, const QString& text) { texts_[std::size_t(field)] = text; }
+
+void TWorkflow::SetText(TField field, const QString& text)
+{
+    QString& now = texts_[std::size_t(field)];
+    if (now == text)
+        return;
+    now = text;
+    view_.TextChanged(field, text);
+    // The change event is raised at once, before the caller's next step.
+    if (field == TField::edksi1)
+        Ksi1Changed();
+}
+
+void TWorkflow::Apply(TTransition transition)
+{
+    const TSwitches next = After(switches_, transition);
+    for (int i = 0; i < SwitchCount; ++i) {
+        bool& now = switches_[std::size_t(i)];
+        if (now != next[std::size_t(i)]) {
+            now = next[std::size_t(i)];
+            view_.SwitchChanged(TSwitch(i), now);
+        }
+    }
+}
+
+QString TWorkflow::Fixed(long double value, TFixedFormat format) const
+{
+    return FormatFixed(value, format.precision, format.digits, sep_);
+}
+
+void TWorkflow::ShowRatio()
+{
+    // z2 / z1 faults for z1 = 0, before the caller goes on.
+    SetText(TField::lbProvu, Fixed(ToothRatio(calc_).v, RatioFormat));
+}
+
+bool TWorkflow::ReadNumber(TField field, double& target)
+{
+    if (const std::optional<double> value = TextToFloat(Text(field), sep_)) {
+        target = *value;
+        return true;
+    }
+    Notify({ TNoticeKind::Message, BadNumberText(Text(field), longestQuote_) });
+    view_.FocusField(field);
+    return false;
+}
+
+void TWorkflow::SetGeometry(std::optional<TMeshCalc> geometry)
+{
+    geometry_ = std::move(geometry);
+    view_.GeometryChanged(geometry_ ? &*geometry_ : nullptr);
+}
+
+// ---- The shift display ----
+
+void TWorkflow::ShowShift()
+{
+    // edksi1 first: its change writes a provisional edksi2 and disables
+    // "Выбор", which the next steps overwrite and enable again.
+    SetText(TField::edksi1, Fixed(calc_.ksi1, ShiftFormat));
+    SetText(TField::edksi2, Fixed(calc_.ksi2, ShiftFormat));
+    Apply(TTransition::ShiftShown);
+    SetText(TField::lbksiSum, Fixed(calc_.ksiSum, KsiSumFormat));
+    SetText(TField::lbe1, Fixed(calc_.e1, ShareFormat));
+    SetText(TField::lbe2, Fixed(calc_.e2, ShareFormat));
+}
+
+void TWorkflow::ResetShift()
+{
+    SetText(TField::lbProvu, QStringLiteral("0"));
+    for (TField field : { TField::edksi1, TField::edksi2, TField::lbksiSum, TField::lbe1, TField::lbe2 })
+        SetText(field, Zeros);
+}
+
+void TWorkflow::Ksi1Changed()
+{
+    if (const std::optional<double> v = TextToFloat(Text(TField::edksi1), sep_)) {
+        const long double ksi2 = (Ext(calc_.ksiSum) - Ext(*v)).v;
+        SetText(TField::edksi2, Fixed(ksi2, Ksi2PreviewFormat));
+    } else {
+        SetText(TField::edksi2, NoKsi2);
+    }
+    Apply(TTransition::Ksi1Changed);
+}
+
+// ---- "Ввод", "Расчет", "Новый" ----
+
+TOutcome TWorkflow::Name()
+{
+    return Run([this] {
+        if (Text(TField::edInputName).isEmpty()) {
+            Notify({ TNoticeKind::Message, QString::fromUtf8(MsgNoAuthor) });
+            view_.FocusField(TField::edInputName);
+            return TOutcome::Stopped;
+        }
+        Apply(TTransition::NameAccepted);
+        view_.FocusField(TField::edInputaw);
+        return TOutcome::Done;
+    });
+}
+
+TOutcome TWorkflow::Calculate()
+{
+    return Run([this] {
+        // At the first field that is no number the command ends; the fields before keep their values.
+        if (!ReadNumber(TField::edInputaw, calc_.aw) || !ReadNumber(TField::edInputu, calc_.u)
+            || !ReadNumber(TField::edInputm, calc_.m))
+            return TOutcome::Stopped;
+        TMeshAdapter mesh(*this);
+        if (!SelectToothNumbers(calc_, mesh))
+            return TOutcome::Stopped;
+        SetText(TField::edz1, QString::number(calc_.z1));
+        SetText(TField::edz2, QString::number(calc_.z2));
+        ShowRatio(); // before anything is appended
+        SetText(TField::lbRaschz1, Fixed(Z1Estimate(calc_).v, EstimateFormat));
+        Apply(TTransition::PairShown);
+        Append(HeaderBlock(Text(TField::edInputName), Text(TField::edInputaw), Text(TField::edInputm),
+            Text(TField::edInputu)));
+        RunGeometry();
+        InitScale();
+        Apply(TTransition::Calculated);
+        return TOutcome::Done;
+    });
+}
+
+TOutcome TWorkflow::NewCalc()
+{
+    return Run([this] {
+        view_.ClearReport();
+        SetText(TField::edInputName, QString());
+        view_.FocusField(TField::edInputName);
+        Apply(TTransition::NewCalc);
+        if (geometry_)
+            SetGeometry(std::nullopt);
+        return TOutcome::Done;
+    });
+}
+
+void TWorkflow::RunGeometry()
+{
+    TMeshAdapter mesh(*this);
+    try {
+        CalcGeometry(calc_, mesh);
+    } catch (...) {
+        if (geometry_)
+            SetGeometry(std::nullopt);
+        throw;
+    }
+}
+
+// ---- Tooth-number steps and "Перерасчет" ----
+
+// A step has no bounds: the tooth numbers wrap like 32-bit machine integers.
+TOutcome TWorkflow::Z1Up() { return ChangePair(Add32(calc_.z1, 1), calc_.z2, true, false); }
+TOutcome TWorkflow::Z1Down() { return ChangePair(Sub32(calc_.z1, 1), calc_.z2, true, false); }
+TOutcome TWorkflow::Z2Up() { return ChangePair(calc_.z1, Add32(calc_.z2, 1), false, true); }
+TOutcome TWorkflow::Z2Down() { return ChangePair(calc_.z1, Sub32(calc_.z2, 1), false, true); }
+
+TOutcome TWorkflow::SetToothNumbers(std::int32_t z1, std::int32_t z2)
+{
+    return ChangePair(z1, z2, true, true);
+}
+
+TOutcome TWorkflow::ChangePair(std::int32_t z1, std::int32_t z2, bool rewriteZ1, bool rewriteZ2)
+{
+    return Run([=, this] {
+        calc_.z1 = z1;
+        calc_.z2 = z2;
+        // Faults for z1 = 0: the record keeps the new numbers, the texts their old ones.
+        ShowRatio();
+        if (rewriteZ1)
+            SetText(TField::edz1, QString::number(z1));
+        if (rewriteZ2)
+            SetText(TField::edz2, QString::number(z2));
+        TMeshAdapter mesh(*this);
+        const bool accepted = CalcKsi(calc_, mesh);
+        Apply(accepted ? TTransition::StepAccepted : TTransition::StepRefused);
+        return accepted ? TOutcome::Done : TOutcome::Stopped;
+    });
+}
+
+TOutcome TWorkflow::ChangeKsi1(const QString& text)
+{
+    return Run([&] {
+        texts_[std::size_t(TField::edksi1)] = text;
+        Ksi1Changed();
+        return TOutcome::Done;
+    });
+}
+
+TOutcome TWorkflow::Recalculate()
+{
+    return Run([this] {
+        // Exact: a ratio that only rounds to u in lbProvu does not pass.
+        if (ToothRatio(calc_).v != static_cast<long double>(calc_.u)) {
+            Notify({ TNoticeKind::Message, QString::fromUtf8(MsgWrongRatio) });
+            return TOutcome::Stopped;
+        }
+        // ksi1 is stored before ksi2 is read.
+        if (!ReadNumber(TField::edksi1, calc_.ksi1) || !ReadNumber(TField::edksi2, calc_.ksi2))
+            return TOutcome::Stopped;
+        Append({ RecalcMarker() });
+        RunGeometry();
+        Apply(TTransition::Recalculated);
+        return TOutcome::Done;
+    });
+}
+
+// ---- The drawing scale ----
+
+void TWorkflow::InitScale()
+{
+    calc_.koef = InitialKoef;
+    ShowKoef();
+}
+
+void TWorkflow::ShowKoef()
+{
+    const long double drawnAw = (Ext(calc_.koef) * Ext(calc_.aw)).v;
+    SetText(TField::lbKoefaw, Fixed(drawnAw, KoefFormat));
+    SetText(TField::edKoef, Fixed(calc_.koef, KoefFormat));
+    FollowKoef();
+}
+
+void TWorkflow::FollowKoef()
+{
+    if (geometry_ && geometry_->koef != calc_.koef) {
+        TMeshCalc scaled = *geometry_;
+        scaled.koef = calc_.koef;
+        SetGeometry(scaled);
+    }
+}
+
+TOutcome TWorkflow::StepKoef(long double delta)
+{
+    return Run([=, this] {
+        calc_.koef = StoreD(Ext(calc_.koef) + Ext(delta));
+        ShowKoef();
+        return TOutcome::Done;
+    });
+}
+
+TOutcome TWorkflow::KoefUp() { return StepKoef(KoefStep); }
+TOutcome TWorkflow::KoefDown() { return StepKoef(-KoefStep); }
+
+TOutcome TWorkflow::ChooseCoef()
+{
+    return Run([this] {
+        // edKoef holds only what ShowKoef wrote; it fails to read back only after
+        // the decimal separator changed, and that is a fault, not a message.
+        const QString& shown = Text(TField::edKoef);
+        const std::optional<double> k = TextToFloat(shown, sep_);
+        if (!k)
+            throw TBadNumber(BadNumberText(shown, longestQuote_).toStdString());
+        calc_.koef = *k;
+        Append(ScaledBlock(calc_, calc_.koef, sep_));
+        Apply(TTransition::CoefChosen);
+        FollowKoef();
+        return TOutcome::Done;
+    });
+}

@@ -1,0 +1,143 @@
+#pragma once
+// The main window's workflow without the window: the commands "Ввод",
+// "Расчет", the tooth-number steps, the change of edksi1, "Перерасчет", the
+// koef steps, "Выбор" and "Новый", on one calculation record. It holds every
+// text and switch the commands read and write and tells a TWorkflowView what
+// changes. One object serves one case: it has no global state, needs no
+// QCoreApplication, and objects on different threads are independent.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+#include "MeshCalc.h"
+#include "StateTable.h"
+#include "Texts.h"
+#include "WorkflowView.h"
+
+// How a command ended.
+enum class TOutcome {
+    Done,
+    Stopped, // a message was shown and the command ended there
+    Fault, // an error ended the command; the general fault report was shown
+};
+
+// A fixed number format of the window, as precision and decimals of FormatFixed.
+struct TFixedFormat {
+    int precision, digits;
+};
+
+class TWorkflow {
+public:
+    // Works on `calc`, which the owner keeps; tells `view` what changes.
+    TWorkflow(TMeshCalc& calc, TWorkflowView& view);
+    TWorkflow(const TWorkflow&) = delete;
+    TWorkflow& operator=(const TWorkflow&) = delete;
+
+    // ---- Settings ----
+    // The decimal separator for reading and writing numbers ("." at first).
+    void SetDecimalSeparator(QChar sep) { sep_ = sep; }
+    QChar DecimalSeparator() const { return sep_; }
+    // The longest text the bad-number message quotes whole (no limit at first).
+    void SetLongestQuote(qsizetype longest) { longestQuote_ = longest; }
+
+    // ---- What the commands read and write ----
+    const QString& Text(TField field) const { return texts_[std::size_t(field)]; }
+    bool IsOn(TSwitch sw) const { return switches_[std::size_t(sw)]; }
+    const TSwitches& Switches() const { return switches_; }
+    TMeshCalc& Record() { return calc_; }
+    const TMeshCalc& Record() const { return calc_; }
+    // The record as the last successful "Расчет" or "Перерасчет" left it, with
+    // the koef shown since; nothing at the start, after "Новый" and after a
+    // geometry that faulted.
+    const std::optional<TMeshCalc>& Geometry() const { return geometry_; }
+
+    // The user's text in an input field (edInputName, edInputaw, edInputu,
+    // edInputm; for the tool also edKoef). No command runs. For edksi1 use ChangeKsi1.
+    void Edit(TField field, const QString& text);
+
+    // ---- The commands; each shows its messages and faults through the view ----
+    TOutcome Name(); // "Ввод"
+    TOutcome Calculate(); // "Расчет"
+    TOutcome Z1Up();
+    TOutcome Z1Down();
+    TOutcome Z2Up();
+    TOutcome Z2Down();
+    // Both tooth numbers at once, then the distribution for the pair, as a step does.
+    TOutcome SetToothNumbers(std::int32_t z1, std::int32_t z2);
+    // The text of edksi1 has changed to `text`: the ksi2 that goes with it.
+    TOutcome ChangeKsi1(const QString& text);
+    TOutcome Recalculate(); // "Перерасчет"
+    TOutcome KoefUp();
+    TOutcome KoefDown();
+    TOutcome ChooseCoef(); // "Выбор"
+    TOutcome NewCalc(); // "Новый"
+
+private:
+    class TMeshAdapter;
+    friend class TMeshAdapter;
+
+    // Runs a command; an error that leaves it is shown as a fault.
+    template <class F> TOutcome Run(F&& command);
+    void Notify(const TNotice& notice) { view_.Show(notice); }
+    // Sets a text only when it differs; a new text of edksi1 raises its change.
+    void SetText(TField field, const QString& text);
+    void Apply(TTransition transition);
+    void Append(const QStringList& lines) { view_.AppendLines(lines); }
+    QString Fixed(long double value, TFixedFormat format) const;
+    // lbProvu := z2 / z1.
+    void ShowRatio();
+    // Reads a number from a field into `target`; on a bad text shows the
+    // message, focuses the field and returns false, leaving `target` alone.
+    bool ReadNumber(TField field, double& target);
+
+    // The closing step of CalcKsi, by its outcome.
+    void ShowShift();
+    void ResetShift();
+    // The change event of edksi1.
+    void Ksi1Changed();
+    // One step or setting of the pair; rewrites the fields given.
+    TOutcome ChangePair(std::int32_t z1, std::int32_t z2, bool rewriteZ1, bool rewriteZ2);
+    // CalcGeometry with the results block; a fault leaves no geometry.
+    void RunGeometry();
+    void InitScale();
+    // koef := koef + delta rounded to a double, then both displays.
+    TOutcome StepKoef(long double delta);
+    // edKoef := koef, lbKoefaw := koef * aw.
+    void ShowKoef();
+    // Geometry() takes the koef now in the record.
+    void FollowKoef();
+    void SetGeometry(std::optional<TMeshCalc> geometry);
+
+    TMeshCalc& calc_;
+    TWorkflowView& view_;
+    QChar sep_ = u'.';
+    qsizetype longestQuote_ = QuoteWhole;
+    std::array<QString, FieldCount> texts_;
+    TSwitches switches_ {};
+    std::optional<TMeshCalc> geometry_;
+};
+
+// A view that keeps what it is told: the report since it was last emptied and
+// every notice in order. For runs without a window.
+class TRecordingView : public TWorkflowView {
+public:
+    void Show(const TNotice& notice) override { notices.push_back(notice); }
+    void AppendLines(const QStringList& lines) override { report += lines; }
+    void ClearReport() override { report.clear(); }
+
+    QStringList report;
+    std::vector<TNotice> notices;
+};
+
+// One case without a window: its own record, a recording view and the workflow on them.
+struct TRecordedWorkflow {
+    TMeshCalc calc;
+    TRecordingView view;
+    TWorkflow flow { calc, view };
+};
