@@ -12,7 +12,7 @@
 
 #include "CheckTables.h"
 #include "Format.h"
-#include "Main.h"
+#include "Controls.h"
 
 namespace {
 
