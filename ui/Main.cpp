@@ -157,6 +157,7 @@ void TForm1::BuildControls()
     Switched(TSwitch::btPrint, btPrint);
     Switched(TSwitch::btRecalculation, btRecalculation);
     for (std::size_t i = 0; i < std::size(Followers); ++i) {
+        // Every follower is one of the buttons made above.
         QWidget* button = findChild<QWidget*>(QString::fromLatin1(Followers[i].name));
         Q_ASSERT(button);
         followerWidgets_[i] = button;

@@ -38,6 +38,8 @@ void TForm1::btDrawingClick()
     if (!meshWindow_) {
         // Made once; closing it only hides it, and it opens again where the user left it.
         meshWindow_ = std::make_unique<TMeshWindow>();
+        // The panel hands over the sheet at its own page size; the printer's page may be
+        // another, so PrintSheet draws the sheet for that page.
         drawingPanel_ = new TDrawingPanel([this](const QByteArray&) { PrintSheet(); });
         // The panel's failures go to the general fault report, over its window.
         drawingPanel_->SetErrorReport([this](const QString& text) { ReportFault(meshWindow_.get(), text); });
