@@ -27,6 +27,15 @@ enum class TMove { Keep, On, Off };
 using TMoves = std::array<TMove, SwitchCount>;
 const TMoves& MovesOf(TTransition transition);
 
+// A button of the window that has no column of its own: it is enabled exactly
+// when the switch it follows is on, through every transition.
+struct TFollower {
+    const char* name; // the button's objectName
+    TSwitch follows;
+};
+// "Чертеж" opens the drawing of the pair that "Выбор" scales.
+inline constexpr TFollower Followers[] = { { "btDrawing", TSwitch::btCoefChoice } };
+
 // The switches as they are after `transition` from `now`.
 using TSwitches = std::array<bool, SwitchCount>;
 TSwitches After(const TSwitches& now, TTransition transition);

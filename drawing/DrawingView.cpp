@@ -212,6 +212,13 @@ QString TDrawingPanel::SetDrawing(const TMeshCalc& calc, double koef, const QStr
     return {};
 }
 
+void TDrawingPanel::ClearDrawing()
+{
+    drawing_.reset();
+    view_->ClearSheet(QString());
+    Refresh();
+}
+
 void TDrawingPanel::SetTableRows(const QStringList& rows)
 {
     info_.tableRows = rows;
@@ -294,6 +301,10 @@ void TDrawingPanel::PrintClicked()
 
 void TDrawingPanel::ShowError(const QString& text)
 {
+    if (errorReport_) {
+        errorReport_(text);
+        return;
+    }
     QMessageBox box(QMessageBox::Critical, BoxTitle(), text, QMessageBox::Ok, this);
     box.exec();
 }

@@ -79,6 +79,14 @@ public:
 
     TDrawingView* View() const { return view_; }
 
+    // The drawing shown (none when it could not be drawn) and the sheet it is shown on.
+    const std::optional<TMeshDrawing>& Sheet() const { return drawing_; }
+    const TSheetInfo& SheetInfo() const { return info_; }
+    // No drawing and no reason: the view says that none has been made.
+    void ClearDrawing();
+    // Where the panel's failures go instead of its own message box.
+    void SetErrorReport(std::function<void(const QString& text)> report) { errorReport_ = std::move(report); }
+
 private:
     void ExportClicked();
     void PrintClicked();
@@ -87,6 +95,7 @@ private:
     void ShowError(const QString& text);
 
     TPrintPdf printPdf_;
+    std::function<void(const QString&)> errorReport_;
     TDrawingView* view_;
     QPushButton* btExport_;
     QPushButton* btPrint_;

@@ -12,6 +12,8 @@
 #include <QScreen>
 
 #include "Controls.h"
+#include "DrawingView.h"
+#include "MeshWindow.h"
 #include "Pravila.h"
 #include "ReportMemo.h"
 #include "SpinButton.h"
@@ -142,6 +144,7 @@ void TForm1::BuildControls()
     Label15 = label(gbScale, "Label15", "Межцентровое растояние на чертеже (мм) = ", 8, 40);
     lbKoefaw = FieldLabel(gbScale, TField::lbKoefaw, 240, 40);
     btCoefChoice = Button(gbScale, "btCoefChoice", "Выбор", 240, 64);
+    btDrawing = Button(gbScale, "btDrawing", "Чертеж", 152, 64);
     Label14->setBuddy(edKoef);
 
     // The groups and buttons in the workflow's initial state.
@@ -153,6 +156,18 @@ void TForm1::BuildControls()
     Switched(TSwitch::btSave, btSave);
     Switched(TSwitch::btPrint, btPrint);
     Switched(TSwitch::btRecalculation, btRecalculation);
+    for (std::size_t i = 0; i < std::size(Followers); ++i) {
+        // Every follower is one of the buttons made above.
+        QWidget* button = findChild<QWidget*>(QString::fromLatin1(Followers[i].name));
+        Q_ASSERT(button);
+        followerWidgets_[i] = button;
+        button->setEnabled(flow_.IsOn(Followers[i].follows));
+    }
+
+    // Up and Down in these fields press the halves of their spin buttons.
+    spinFields_ = { { { edz1, sbZ1 }, { edz2, sbZ2 }, { edKoef, sbKoef } } };
+    for (const TSpinField& f : spinFields_)
+        f.field->installEventFilter(this);
 
     // SaveDialog1 is built on the first "Сохранить": a file dialog costs a third of the start-up.
 }
@@ -177,6 +192,7 @@ void TForm1::ConnectHandlers()
     onGuarded(dtTabel, &TForm1::dtTabelClick);
     onGuarded(btSave, &TForm1::btSaveClick);
     onGuarded(btPrint, &TForm1::btPrintClick);
+    onGuarded(btDrawing, &TForm1::btDrawingClick);
 
     // A failing step stops the held arrow's repeat.
     const auto onStep = [this](TOutcome (TWorkflow::*command)()) {
@@ -232,20 +248,46 @@ void TForm1::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
     if (form2_)
         form2_->close();
+    if (meshWindow_)
+        meshWindow_->close();
     QCoreApplication::quit();
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
-    // The default button: an Enter that no control took clicks "Расчет".
+    // The default button: an Enter that no control took clicks "Расчет". Before
+    // there is "Расчет" to click, Enter in the name clicks "Ввод".
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        if (btCalculation->isVisible() && btCalculation->isEnabled())
+        if (!gbInputData->isVisible() && focusWidget() == edInputName)
+            btName->click();
+        else if (btCalculation->isVisible() && btCalculation->isEnabled())
             btCalculation->click();
         event->accept();
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    // Every press, the key's auto-repeated ones too, is one event of the half.
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool up = key->key() == Qt::Key_Up;
+    if ((!up && key->key() != Qt::Key_Down) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QWidget::eventFilter(watched, event);
+    for (const TSpinField& f : spinFields_) {
+        if (f.field == watched) {
+            if (up)
+                f.spin->StepUp();
+            else
+                f.spin->StepDown();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool TForm1::Guard(const std::function<void()>& handler)
@@ -312,6 +354,16 @@ void TForm1::SwitchChanged(TSwitch sw, bool on)
         w->setVisible(on);
     else
         w->setEnabled(on);
+    for (std::size_t i = 0; i < std::size(Followers); ++i) {
+        // Before BuildControls has found them, Switched() sets the initial state.
+        if (Followers[i].follows == sw && followerWidgets_[i])
+            followerWidgets_[i]->setEnabled(on);
+    }
 }
 
-void TForm1::GeometryChanged(const TMeshCalc* geometry) { emit geometryChanged(geometry); }
+void TForm1::GeometryChanged(const TMeshCalc* geometry)
+{
+    emit geometryChanged(geometry);
+    // A window that cannot follow reports it; the command goes on.
+    Guard([this, geometry] { ShowGeometry(geometry); });
+}

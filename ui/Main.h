@@ -3,6 +3,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 #include <QString>
 #include <QWidget>
@@ -17,7 +18,9 @@ class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class TDrawingPanel;
 class TForm2;
+class TMeshWindow;
 class TSpinButton;
 
 // The window copies the workflow's texts and switches to its widgets as they
@@ -37,6 +40,8 @@ public:
     QChar DecimalSeparator() const { return flow_.DecimalSeparator(); }
     // The workflow behind the window.
     const TWorkflow& Workflow() const { return flow_; }
+    // The window "Картина зацепления", once "Чертеж" has made it; nullptr before.
+    TMeshWindow* MeshWindow() const { return meshWindow_.get(); }
 
 signals:
     // The workflow's Geometry() has changed; `geometry` is null when there is none.
@@ -45,6 +50,8 @@ signals:
 protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Up and Down in the fields of the spin buttons.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // Closing the main window ends the program, the rules window with it.
     void closeEvent(QCloseEvent* event) override;
@@ -65,6 +72,12 @@ private:
     // Saving and printing (MainOutput.cpp).
     void btSaveClick();
     void btPrintClick();
+    // "Чертеж" and the window it shows (MainDrawing.cpp).
+    void btDrawingClick();
+    // The mesh window shows `geometry` (the workflow's Geometry()); nothing when there is none.
+    void ShowGeometry(const TMeshCalc* geometry);
+    // "Печать" of the drawing: the sheet on the default printer's page.
+    void PrintSheet();
 
     // Runs a handler; an exception that leaves it goes to the general fault
     // report. Returns false when the handler failed.
@@ -86,6 +99,17 @@ private:
     bool applying_ = false; // a text of the workflow is being copied to its widget
     std::array<QWidget*, FieldCount> fieldWidgets_ {};
     std::array<QWidget*, SwitchCount> switchWidgets_ {};
+    // The buttons of Followers, in its order.
+    std::array<QWidget*, std::size(Followers)> followerWidgets_ {};
+    // The fields whose spin button Up and Down press.
+    struct TSpinField {
+        QWidget* field;
+        TSpinButton* spin;
+    };
+    std::array<TSpinField, 3> spinFields_ {};
+
+    std::unique_ptr<TMeshWindow> meshWindow_; // made by the first "Чертеж"
+    TDrawingPanel* drawingPanel_ = nullptr; // inside meshWindow_
 
     // Helpers of MainOutput.cpp.
     // SaveDialog1, built and set up on first use.
@@ -139,6 +163,7 @@ public:
     QLabel* Label15 = nullptr;
     QLabel* lbKoefaw = nullptr;
     QPushButton* btCoefChoice = nullptr;
+    QPushButton* btDrawing = nullptr;
 
     QGroupBox* GroupBox4 = nullptr;
     QPlainTextEdit* mmOutPut = nullptr;

@@ -1,6 +1,7 @@
 #include "Pravila.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
@@ -63,3 +64,12 @@ TForm2::TForm2(QWidget* parent)
 }
 
 void TForm2::Button1Click() { hide(); }
+
+void TForm2::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Button1->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -20,6 +20,10 @@ public:
     QFrame* Panel3 = nullptr;
     QPushButton* Button1 = nullptr;
 
+protected:
+    // Escape closes the window as "Закрыть" does.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     // "Закрыть": hides the window; it keeps its position and size.
     void Button1Click();

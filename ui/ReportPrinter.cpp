@@ -13,6 +13,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include "WaitCursor.h"
+
 void PrintLines(const QStringList& lines, TPrintSurface& surface)
 {
     if (lines.isEmpty())
@@ -108,15 +110,6 @@ TPrintError PrinterFault(const char* what, const QPrinter& printer)
 {
     return PrinterFault(what, PrinterName(printer));
 }
-
-// The hourglass over all windows for as long as it lives.
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 // Lays out `lines` on `device` through `painter`, which is open on it, in
 // `font` and the window-text colour.

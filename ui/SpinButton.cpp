@@ -21,6 +21,10 @@ QSize TSpinButton::sizeHint() const { return { 17, 20 }; }
 
 int TSpinButton::RepeatInterval() const { return interval_; }
 
+bool TSpinButton::StepUp() { return isEnabled() && !firing_ ? Fire(Half::Up) : true; }
+
+bool TSpinButton::StepDown() { return isEnabled() && !firing_ ? Fire(Half::Down) : true; }
+
 TSpinButton::Half TSpinButton::HalfAt(const QPoint& pos) const
 {
     if (!rect().contains(pos))

@@ -25,6 +25,13 @@ public:
     std::function<bool()> OnUpClick;
     std::function<bool()> OnDownClick;
 
+    // The event of the upper or lower half, as a click on it gives it, for
+    // the keys of the field beside the button. Nothing while the button is
+    // disabled or one of its events is running: events never overlap.
+    // False when the handler failed.
+    bool StepUp();
+    bool StepDown();
+
     QSize sizeHint() const override;
 
     // The repeat timer's expiry; public so that tests can drive the clock.

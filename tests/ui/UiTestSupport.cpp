@@ -243,6 +243,8 @@ TFlags WindowTest::Flags()
 {
     const auto shown = [this](const char* n) { return Find<QWidget>(n)->isVisible(); };
     const auto enabled = [this](const char* n) { return Find<QWidget>(n)->isEnabled(); };
+    // "Чертеж" has no flag of its own: it is enabled exactly when "Выбор" is.
+    EXPECT_EQ(enabled("btDrawing"), enabled("btCoefChoice")) << "Чертеж does not follow Выбор";
     return { shown("gbInputData"), shown("gbTempData"), shown("gbScale"), enabled("btCalculation"),
         enabled("btCoefChoice"), enabled("btSave"), enabled("btPrint"), enabled("btRecalculation") };
 }

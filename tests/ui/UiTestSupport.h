@@ -68,6 +68,7 @@ protected:
     // The memo's lines (its plain text split at '\n').
     QStringList MemoLines();
     // The window's groups and buttons as they are now.
+    // Fails the test when "Чертеж" is not enabled exactly as "Выбор" is.
     TFlags Flags();
     // The window is in `state` (1 to 5, StateFlags), with "Перерасчет" as given.
     void ExpectState(int state, bool recalculation = true);

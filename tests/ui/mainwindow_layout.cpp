@@ -66,6 +66,7 @@ const TControl kMainControls[] = {
     { "Label15", "gbScale", "QLabel", 8, 40, 0, 0, "Межцентровое растояние на чертеже (мм) = " },
     { "lbKoefaw", "gbScale", "QLabel", 240, 40, 0, 0, "0000" },
     { "btCoefChoice", "gbScale", "QPushButton", 240, 64, 75, 25, "Выбор" },
+    { "btDrawing", "gbScale", "QPushButton", 152, 64, 75, 25, "Чертеж" },
     { "GroupBox4", "Form1", "QGroupBox", 328, 0, 449, 481, "Результаты расчета" },
     { "mmOutPut", "GroupBox4", "QPlainTextEdit", 8, 16, 433, 457, "\n" },
     { "btNewCalc", "Form1", "QPushButton", 8, 456, 75, 25, "Новый" },
@@ -175,7 +176,7 @@ TEST_F(LayoutTest, TabOrderFollowsTheDesign)
 {
     const QStringList expected = { "edInputName", "btName", "edInputaw", "edInputu", "edInputm",
         "btCalculation", "edz1", "edz2", "edksi1", "edksi2", "dtTabel", "btRecalculation", "mmOutPut",
-        "btNewCalc", "btSave", "btPrint", "btExit", "edKoef", "btCoefChoice" };
+        "btNewCalc", "btSave", "btPrint", "btExit", "edKoef", "btCoefChoice", "btDrawing" };
     QStringList chain;
     QWidget* w = Find<QWidget>("edInputName");
     do {

@@ -122,10 +122,10 @@ TEST_F(StatesTest, EnterClicksCalculationOnlyWhereItCan)
     auto* memo = Find<QPlainTextEdit>("mmOutPut");
     const auto lines = [this] { return MemoLines().size(); };
 
-    // State 1: "Расчет" is hidden.
+    // State 1: "Расчет" is hidden; Enter in the name is "Ввод" (mainwindow_keys.cpp).
     Press(Find<QWidget>("edInputName"), Qt::Key_Return);
     EXPECT_EQ(lines(), 2);
-    EXPECT_EQ(Flags(), kAuthor);
+    EXPECT_EQ(Flags(), kInput);
 
     // State 2: a focused button takes Enter itself.
     Press(Find<QWidget>("btName"), Qt::Key_Return);

@@ -5,8 +5,10 @@
 // it: its ticket and page, a queue that refuses jobs or is stopped, a queue
 // or a server that is not there.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <cups/cups.h>
@@ -25,11 +27,14 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "DrawingView.h"
+#include "MeshWindow.h"
 #include "ReportPrinter.h"
 #include "UiTestSupport.h"
 
@@ -1028,6 +1033,141 @@ TEST_F(PrintQueue, SubmittingIsRefusedWithTheServersReason)
     }
     EXPECT_EQ(JobCount(), jobs) << "the server keeps a job";
     EXPECT_TRUE(NewPdfs().isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// "Печать" of the drawing in the window "Картина зацепления".
+
+class DrawingPrint : public PrintQueue {
+protected:
+    // "Расчет", "Выбор" and "Чертеж": the sheet is drawn at koef 5 on `paper`.
+    void OpenDrawing(TPaper paper)
+    {
+        RunToScaled(1);
+        Click("btDrawing");
+        ASSERT_NE(form->MeshWindow(), nullptr);
+        panel = form->MeshWindow()->findChild<TDrawingPanel*>(QStringLiteral("DrawingPanel"));
+        ASSERT_NE(panel, nullptr);
+        panel->SetPaper(paper);
+        ASSERT_TRUE(panel->Sheet().has_value());
+        ASSERT_EQ(panel->Sheet()->koef, 5.0);
+    }
+    void PrintSheet()
+    {
+        auto* button = panel->findChild<QPushButton*>(QStringLiteral("btPrint"));
+        ASSERT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // The default printer's page, landscape, in millimetres.
+    static QSizeF PrinterPage()
+    {
+        const QSizeF mm = QPrinter(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution)
+                              .pageLayout()
+                              .pageSize()
+                              .size(QPageSize::Millimeter);
+        return { std::max(mm.width(), mm.height()), std::min(mm.width(), mm.height()) };
+    }
+    // The printed PDF's page size in millimetres, landscape, and its text in one line.
+    static std::pair<QSizeF, QString> Printed(const QString& pdf)
+    {
+        const TRun info = RunTool(QStringLiteral("pdfinfo"), { pdf });
+        const QRegularExpressionMatch m
+            = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"))
+                  .match(info.output);
+        EXPECT_TRUE(m.hasMatch()) << info.output.toStdString();
+        const double a = m.captured(1).toDouble() * 25.4 / 72, b = m.captured(2).toDouble() * 25.4 / 72;
+        const TRun text = RunTool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
+        return { QSizeF(std::max(a, b), std::min(a, b)), text.output.simplified() };
+    }
+
+    TDrawingPanel* panel = nullptr;
+};
+
+TEST_F(DrawingPrint, ASheetLargerThanThePageIsFittedWithItsScaleInTheTitleBlock)
+{
+    SetDefault(true);
+    OpenDrawing(TPaper::A1);
+    const int jobs = JobCount();
+    PrintSheet();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the cursor is normal again";
+    EXPECT_EQ(JobCount(), jobs + 1);
+    const QString pdf = WaitForPdf();
+    ASSERT_FALSE(pdf.isEmpty());
+    const auto [page, text] = Printed(pdf);
+    const QSizeF want = PrinterPage();
+    EXPECT_NEAR(page.width(), want.width(), 1.0);
+    EXPECT_NEAR(page.height(), want.height(), 1.0);
+    // The queue turns the PDF into PostScript and back, and the title block's digits of a fitted
+    // scale do not all come back as text: the scale of the sheet itself is not printed.
+    EXPECT_FALSE(text.contains(QStringLiteral("5:1"))) << text.toStdString();
+    // The document as the window submitted it, which the server keeps in its spool for a day.
+    const QString spooled
+        = Cups().dir + QStringLiteral("/spool/d%1-001").arg(JobIds().back(), 5, 10, QChar(u'0'));
+    ASSERT_TRUE(QFileInfo::exists(spooled))
+        << QDir(Cups().dir + QStringLiteral("/spool")).entryList().join(u' ').toStdString();
+    const auto [sentPage, sentText] = Printed(spooled);
+    EXPECT_NEAR(sentPage.width(), want.width(), 1.0);
+    EXPECT_NEAR(sentPage.height(), want.height(), 1.0);
+    const double fit = std::min(want.width() / 841.0, want.height() / 594.0);
+    EXPECT_TRUE(
+        sentText.contains(QStringLiteral("M ") + QString::number(5.0 * fit, 'f', 4) + QStringLiteral(":1")))
+        << sentText.toStdString();
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("A1 ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))))
+        << text.toStdString();
+}
+
+TEST_F(DrawingPrint, ASheetOfThePagesSizePrintsOneToOne)
+{
+    SetDefault(true);
+    const QSizeF want = PrinterPage();
+    std::optional<TPaper> same;
+    for (TPaper p : { TPaper::A4, TPaper::A3, TPaper::A2, TPaper::A1 })
+        if (std::fabs(PaperSize(p).width() - want.width()) < 0.5
+            && std::fabs(PaperSize(p).height() - want.height()) < 0.5)
+            same = p;
+    if (!same)
+        GTEST_SKIP() << "the queue's page is no sheet size";
+    OpenDrawing(*same);
+    PrintSheet();
+    EXPECT_TRUE(Boxes().empty());
+    const QString pdf = WaitForPdf();
+    ASSERT_FALSE(pdf.isEmpty());
+    const auto [page, text] = Printed(pdf);
+    EXPECT_NEAR(page.width(), want.width(), 1.0);
+    EXPECT_NEAR(page.height(), want.height(), 1.0);
+    // "M 5:1": its Latin M does not come back from the queue as text.
+    EXPECT_TRUE(text.contains(QStringLiteral("5:1"))) << text.toStdString();
+    const QString spooled
+        = Cups().dir + QStringLiteral("/spool/d%1-001").arg(JobIds().back(), 5, 10, QChar(u'0'));
+    EXPECT_TRUE(Printed(spooled).second.contains(QStringLiteral("M 5:1")));
+}
+
+TEST_F(DrawingPrint, ARefusedOrMissingPrinterIsTheGeneralFaultReport)
+{
+    SetDefault(true);
+    SetQueue("reject");
+    const QString reason = LpRefusal();
+    OpenDrawing(TPaper::A1);
+    const int jobs = JobCount();
+    PrintSheet();
+    std::vector<TShownBox> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u) << "the refusal is not reported";
+    EXPECT_EQ(boxes[0].text, Refused.arg(Queue) + reason);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes[0].title, ProgramName());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(JobCount(), jobs) << "the server keeps no job";
+
+    SetDefault(false);
+    const int jobsWithoutDefault = JobCount();
+    PrintSheet();
+    boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Не выбран принтер по умолчанию."));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(JobCount(), jobsWithoutDefault);
 }
 
 } // namespace

@@ -248,11 +248,12 @@ protected:
 
     // ---- The commands ----
 
-    void NameCommand()
+    // "Ввод", by a click or by Enter in the name.
+    void NameCommand(const std::function<void()>& press)
     {
         const TSnap before = Snap();
         const bool empty = Text("edInputName").isEmpty();
-        Click("btName");
+        press();
         const auto boxes = Boxes();
         TFlags want = before.flags;
         if (empty) {
@@ -616,10 +617,20 @@ protected:
         }
     }
 
-    void KoefStep(bool up)
+    // Up or Down pressed in a field of a spin button, as a user's key does it.
+    void KeyIn(const char* name, bool up)
+    {
+        auto* field = Find<QLineEdit>(name);
+        EnsureActive();
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(field, up ? Qt::Key_Up : Qt::Key_Down);
+    }
+
+    // One koef step given by `fire`.
+    void KoefStep(bool up, const std::function<void()>& fire)
     {
         const TSnap before = Snap();
-        SpinClick("sbKoef", up);
+        fire();
         EXPECT_TRUE(Boxes().empty());
         TMeshCalc want = before.calc;
         want.koef = static_cast<double>(static_cast<long double>(want.koef) + (up ? 0.1L : -0.1L));
@@ -660,7 +671,8 @@ protected:
         EXPECT_EQ(Flags(), want);
     }
 
-    // Enter in an edit field: "Расчет" when it can be clicked, else nothing.
+    // Enter in an edit field: "Расчет" when it can be clicked; in the name "Ввод"
+    // while the input data are hidden; else nothing.
     void EnterKey(const char* name)
     {
         auto* field = Find<QLineEdit>(name);
@@ -669,6 +681,10 @@ protected:
             field->setFocus(Qt::TabFocusReason);
             QTest::keyClick(field, Qt::Key_Return);
         };
+        if (name == std::string("edInputName") && !Find<QWidget>("gbInputData")->isVisible()) {
+            NameCommand(press);
+            return;
+        }
         if (Usable("btCalculation")) {
             Calculation(press);
             return;
@@ -802,7 +818,8 @@ protected:
         const auto add = [&c](int weight, std::string what, std::function<void()> act) {
             c.push_back({ weight, std::move(what), std::move(act) });
         };
-        add(Usable("gbInputData") ? 15 : 60, "click Ввод", [this] { NameCommand(); });
+        add(Usable("gbInputData") ? 15 : 60, "click Ввод",
+            [this] { NameCommand([this] { Click("btName"); }); });
         if (Usable("btCalculation"))
             add(60, "click Расчет", [this] { Calculation([this] { Click("btCalculation"); }); });
         add(4, "click Новый", [this] { NewCalculation(); });
@@ -828,6 +845,10 @@ protected:
                 add(10, "click " + half, [this, first, up, spin] {
                     ToothStep(first, up, [this, spin, up] { SpinClick(spin, up); });
                 });
+                const char* field = first ? "edz1" : "edz2";
+                add(5, std::string("key ") + (up ? "Up" : "Down") + " in " + field, [this, first, up, field] {
+                    ToothStep(first, up, [this, field, up] { KeyIn(field, up); });
+                });
             }
             const bool up = rng_.Percent(50);
             const int repeats = 1 + rng_.Below(4);
@@ -837,8 +858,12 @@ protected:
                 [this, first, up, repeats] { HeldToothStep(first, up, repeats); });
         }
         if (Usable("sbKoef")) {
-            add(10, "click sbKoef up", [this] { KoefStep(true); });
-            add(10, "click sbKoef down", [this] { KoefStep(false); });
+            for (const bool up : { true, false }) {
+                add(10, std::string("click sbKoef ") + (up ? "up" : "down"),
+                    [this, up] { KoefStep(up, [this, up] { SpinClick("sbKoef", up); }); });
+                add(5, std::string("key ") + (up ? "Up" : "Down") + " in edKoef",
+                    [this, up] { KoefStep(up, [this, up] { KeyIn("edKoef", up); }); });
+            }
         }
         for (const char* field : { "edInputName", "edInputaw", "edInputu", "edInputm", "edksi1" }) {
             if (!Usable(field))
