@@ -177,7 +177,10 @@ TEST_P(BatchBadRows, MessageInItsRowTheOthersUnaffected)
     const std::vector<QByteArray> blocks = TextBlocks(text.out);
     ASSERT_EQ(blocks.size(), 4u);
     EXPECT_TRUE(blocks[2].endsWith("# message: " + QByteArray(c.message) + "\n")) << blocks[2].toStdString();
-    EXPECT_EQ(AfterFirstLine(blocks[3]), AfterFirstLine(TextBlocks(clean.out)[2]));
+    const std::vector<QByteArray> cleanBlocks
+        = TextBlocks(RunExecutable({ "--batch", Write(header + good1 + good1 + good2, "clean.csv") }).out);
+    ASSERT_EQ(cleanBlocks.size(), 3u);
+    EXPECT_EQ(AfterFirstLine(blocks[3]), AfterFirstLine(cleanBlocks[2]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BatchBadRows,
