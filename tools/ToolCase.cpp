@@ -83,13 +83,14 @@ QByteArray CaseJson(const TCaseResult& r, std::optional<qint64> row)
     std::optional<TDesignChecks> checks;
     if (r.geometry)
         checks = DesignChecks(*r.geometry);
-    QJsonDocument doc = ReportJson(r.record, r.report, r.messages, checks ? &*checks : nullptr);
-    if (row) {
-        QJsonObject o = doc.object();
-        o.insert(QStringLiteral("row"), *row);
-        doc.setObject(o);
-    }
-    return doc.toJson(QJsonDocument::Compact);
+    QByteArray json = ReportJson(r.record, r.report, r.messages, checks ? &*checks : nullptr)
+                          .toJson(QJsonDocument::Compact);
+    // The members are written in the order of their names and "row" sorts after all others
+    // ("checks", "messages", "record", "report"), so it goes last, before the closing brace:
+    // the bytes QJsonDocument writes for the object with "row" inserted, without building it.
+    if (row)
+        json.insert(json.size() - 1, ",\"row\":" + QByteArray::number(*row));
+    return json;
 }
 
 std::optional<std::int32_t> ParseInt32(const QString& text)
