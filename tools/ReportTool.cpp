@@ -6,10 +6,8 @@
 
 #include "Batch.h"
 #include "CheckTables.h"
-#include "DrawingExport.h"
-#include "MeshGeometry.h"
+#include "DrawingModule.h"
 #include "ReportFile.h"
-#include "Sheet.h"
 #include "ToolCase.h"
 #include "Version.h"
 
@@ -57,8 +55,7 @@ struct TOptions {
     TCaseInputs in;
     TCaseSettings cases;
     TOutputFormat format = TOutputFormat::Text;
-    std::optional<QString> output, drawing, batch;
-    std::optional<TPaper> paper;
+    std::optional<QString> output, drawing, batch, paper;
     int jobs = 1;
 };
 
@@ -74,7 +71,7 @@ std::optional<TOutputFormat> FormatFromName(const QString& name)
 }
 
 // The options with a value that is read, not kept as a text.
-const QStringList ValueOptions { "--author", "--sep", "--z1", "--z2", "--format", "--paper", "--jobs" };
+const QStringList ValueOptions { "--author", "--sep", "--z1", "--z2", "--format", "--jobs" };
 
 // One of ValueOptions; the reason when its value is wrong.
 std::optional<QString> ParseValue(const QString& a, const QString& value, TOptions& o)
@@ -95,10 +92,6 @@ std::optional<QString> ParseValue(const QString& a, const QString& value, TOptio
         if (!f)
             return QStringLiteral("--format takes text, json or csv, not \"%1\"").arg(value);
         o.format = *f;
-    } else if (a == u"--paper") {
-        o.paper = PaperFromName(value);
-        if (!o.paper)
-            return QStringLiteral("--paper takes A4, A3, A2 or A1, not \"%1\"").arg(value);
     } else if (a == u"--jobs") {
         const auto n = ParseInt32(value);
         if (!n || *n < 1 || *n > MaxJobs)
@@ -135,9 +128,6 @@ std::optional<QString> CheckCombination(const TOptions& o)
         return QStringLiteral("--jobs goes with --batch");
     if (o.output && o.format != TOutputFormat::Text)
         return QStringLiteral("--output writes the report file, of --format text");
-    if (o.drawing && !DrawingFormatOf(*o.drawing))
-        return QStringLiteral("--drawing takes a file ending in .svg, .pdf or .dxf, not \"%1\"")
-            .arg(*o.drawing);
     if (o.paper && !o.drawing)
         return QStringLiteral("--paper goes with --drawing");
     return std::nullopt;
@@ -177,6 +167,8 @@ std::optional<QString> ParseArgs(const QStringList& args, TOptions& o, bool& hel
             text = &o.drawing;
         else if (a == u"--batch")
             text = &o.batch;
+        else if (a == u"--paper")
+            text = &o.paper;
         if (!text && !ValueOptions.contains(a))
             return QStringLiteral("unknown option \"%1\"").arg(a);
         if (i + 1 == args.size())
@@ -192,18 +184,27 @@ std::optional<QString> ParseArgs(const QStringList& args, TOptions& o, bool& hel
     return CheckCombination(o);
 }
 
+// The drawing's file and paper as the module reads them; the reason when they are wrong.
+std::optional<QString> CheckDrawing(const TDrawingModuleApi& module, const TOptions& o, int& paper)
+{
+    if (!module.knownFormat(*o.drawing))
+        return QStringLiteral("--drawing takes a file ending in .svg, .pdf or .dxf, not \"%1\"")
+            .arg(*o.drawing);
+    paper = module.paper(o.paper.value_or(QString()));
+    if (paper < 0)
+        return QStringLiteral("--paper takes A4, A3, A2 or A1, not \"%1\"").arg(*o.paper);
+    return std::nullopt;
+}
+
 // The drawing of the case that was done; a message and status 1 when it cannot be made.
-void WriteDrawing(const TOptions& o, const TCaseResult& c, TToolResult& r)
+void WriteDrawing(
+    const TDrawingModuleApi& module, int paper, const TOptions& o, const TCaseResult& c, TToolResult& r)
 {
     const TMeshCalc& calc = *c.geometry;
-    try {
-        ExportDrawing(calc, calc.koef, o.in.author, o.paper.value_or(DefaultPaper), *o.drawing,
-            CheckTables(calc, o.cases.sep));
-    } catch (const TDrawingError& e) {
-        r.err += QByteArray(e.what()) + '\n';
-        r.exitCode = ExitRefused;
-    } catch (const TFileWriteError& e) {
-        r.err += QByteArray(e.what()) + '\n';
+    const auto wrong
+        = module.write(calc, calc.koef, o.in.author, paper, *o.drawing, CheckTables(calc, o.cases.sep));
+    if (wrong) {
+        r.err += wrong->toUtf8() + '\n';
         r.exitCode = ExitRefused;
     }
 }
@@ -211,6 +212,23 @@ void WriteDrawing(const TOptions& o, const TCaseResult& c, TToolResult& r)
 TToolResult RunOneCase(const TOptions& o)
 {
     TToolResult r;
+    // The drawing's options are checked before any case runs.
+    const TDrawingModuleApi* module = nullptr;
+    int paper = -1;
+    if (o.drawing) {
+        QString reason;
+        module = LoadDrawingModule(reason);
+        if (!module) {
+            r.err = "gearmesh-report: " + reason.toUtf8() + '\n';
+            r.exitCode = ExitRefused;
+            return r;
+        }
+        if (const auto wrong = CheckDrawing(*module, o, paper)) {
+            r.err = "gearmesh-report: " + wrong->toUtf8() + "\n" + Usage;
+            r.exitCode = ExitUsage;
+            return r;
+        }
+    }
     const TCaseResult c = RunCase(o.in, o.cases);
     for (const QString& message : c.messages)
         r.err += message.toUtf8() + '\n';
@@ -230,8 +248,8 @@ TToolResult RunOneCase(const TOptions& o)
             r.exitCode = ExitRefused;
         }
     }
-    if (o.drawing)
-        WriteDrawing(o, c, r);
+    if (module)
+        WriteDrawing(*module, paper, o, c, r);
     return r;
 }
 
@@ -291,13 +309,4 @@ TToolResult RunReportTool(const QStringList& args)
     TKeptStreams streams(r);
     r.exitCode = RunReportTool(args, streams);
     return r;
-}
-
-bool NeedsGuiApplication(const QStringList& args)
-{
-    TOptions o;
-    bool help = false;
-    if (ParseArgs(args, o, help) || help || !o.drawing)
-        return false;
-    return DrawingFormatOf(*o.drawing) != TDrawingFormat::Dxf;
 }

@@ -35,7 +35,3 @@ public:
 int RunReportTool(const QStringList& args, TToolStreams& streams);
 // The same with both outputs kept whole.
 TToolResult RunReportTool(const QStringList& args);
-
-// Whether the arguments ask for a drawing that is painted (SVG or PDF), which needs a
-// QGuiApplication; false for a command line that is wrong.
-bool NeedsGuiApplication(const QStringList& args);

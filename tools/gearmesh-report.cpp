@@ -1,13 +1,13 @@
 // gearmesh-report: writes the report of one gear-pair calculation, or of a batch, for scripts.
 #include <cstdio>
-#include <memory>
 
 #include <unistd.h>
 
-#include <QGuiApplication>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
+#include "DrawingModule.h"
 #include "ReportTool.h"
 
 namespace {
@@ -28,12 +28,17 @@ public:
     bool ErrIsTerminal() const override { return ::isatty(STDERR_FILENO) == 1; }
 };
 
-// Qt's notes while it paints (the runtime folder it falls back to, fonts) are not the tool's
-// output; its errors are.
-void QtErrorsOnly(QtMsgType type, const QMessageLogContext&, const QString& message)
+// The drawing module beside the executable (the build tree), else in the library folder of the
+// installation the executable belongs to.
+QString DrawingModulePath()
 {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QString dir = QFileInfo(exe).absolutePath();
+    const QString beside = dir + u'/' + QLatin1StringView(DrawingModuleName);
+    if (QFileInfo::exists(beside))
+        return beside;
+    return dir + QStringLiteral("/../" GEARMESH_INSTALL_LIBDIR "/gearmesh/")
+        + QLatin1StringView(DrawingModuleName);
 }
 
 } // namespace
@@ -43,15 +48,8 @@ int main(int argc, char** argv)
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args += QString::fromLocal8Bit(argv[i]);
-    // Painting the sheet needs a QGuiApplication; the report alone starts without one. It is
-    // given only the program's name, so that none of the tool's arguments reads as Qt's.
-    std::unique_ptr<QGuiApplication> gui;
-    int guiArgc = 1;
-    if (NeedsGuiApplication(args)) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qInstallMessageHandler(QtErrorsOnly);
-        gui = std::make_unique<QGuiApplication>(guiArgc, argv);
-    }
+    if (args.contains(QStringLiteral("--drawing")))
+        SetDrawingModulePath(DrawingModulePath());
     TStdStreams streams;
     const int exitCode = RunReportTool(args, streams);
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {

@@ -15,6 +15,7 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include "DrawingModule.h"
 #include "ReportJson.h"
 #include "ReportTool.h"
 #include "ToolTestSupport.h"
@@ -202,6 +203,8 @@ TEST(ReportToolJson, FaultRecordKeepsItsNumbers)
 
 TEST(ReportToolOptions, WrongCombinations)
 {
+    // The drawing's file and paper are read by the drawing module.
+    SetDrawingModulePath(QStringLiteral(GEARMESH_DRAWING_MODULE));
     QTemporaryDir dir;
     const QString file = dir.filePath("r");
     const QStringList wrong[] = {
@@ -369,6 +372,24 @@ TEST_F(ReportToolDrawing, NothingWrittenWhenItCannotBeDrawn)
     EXPECT_EQ(r.exitCode, ExitUsage);
     EXPECT_EQ(r.out, QByteArray());
     EXPECT_EQ(Files(), QStringList());
+}
+
+// Without its drawing module the tool still reports, and says why it draws nothing.
+TEST_F(ReportToolDrawing, WithoutTheModule)
+{
+    const QString alone = dir.filePath("gearmesh-report");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(GEARMESH_REPORT_EXE), alone));
+    QProcess p;
+    p.start(alone, { "--aw", "195", "--u", "2", "--m", "8", "--drawing", dir.filePath("mesh.dxf") });
+    ASSERT_TRUE(p.waitForFinished());
+    EXPECT_EQ(p.exitCode(), ExitRefused);
+    EXPECT_TRUE(p.readAllStandardError().startsWith("gearmesh-report: cannot load the drawing module: "));
+    EXPECT_EQ(p.readAllStandardOutput(), QByteArray());
+    p.start(alone, { "--aw", "195", "--u", "2", "--m", "8" });
+    ASSERT_TRUE(p.waitForFinished());
+    EXPECT_EQ(p.exitCode(), ExitOk);
+    EXPECT_EQ(p.readAllStandardOutput(), RunReportTool({ "--aw", "195", "--u", "2", "--m", "8" }).out);
+    EXPECT_EQ(Files(), QStringList { "gearmesh-report" });
 }
 
 TEST_F(ReportToolDrawing, UnwritableFileLeavesTheOldOne)
