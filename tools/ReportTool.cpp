@@ -57,6 +57,7 @@ struct TOptions {
     TOutputFormat format = TOutputFormat::Text;
     std::optional<QString> output, drawing, batch, paper;
     int jobs = 1;
+    bool authorGiven = false;
 };
 
 std::optional<TOutputFormat> FormatFromName(const QString& name)
@@ -78,6 +79,7 @@ std::optional<QString> ParseValue(const QString& a, const QString& value, TOptio
 {
     if (a == u"--author") {
         o.in.author = value;
+        o.authorGiven = true;
     } else if (a == u"--sep") {
         if (value.size() != 1)
             return QStringLiteral("--sep takes exactly one character, not \"%1\"").arg(value);
@@ -107,8 +109,8 @@ std::optional<QString> ParseValue(const QString& a, const QString& value, TOptio
 std::optional<QString> CheckCombination(const TOptions& o)
 {
     if (o.batch) {
-        const bool caseOption = o.in.aw || o.in.u || o.in.m || o.in.z1 || o.in.z2 || o.in.ksi1 || o.in.koef
-            || o.in.author != TCaseInputs().author;
+        const bool caseOption
+            = o.in.aw || o.in.u || o.in.m || o.in.z1 || o.in.z2 || o.in.ksi1 || o.in.koef || o.authorGiven;
         if (caseOption)
             return QStringLiteral("--batch takes the cases from its file, not from --aw, --u, --m, "
                                   "--author, --z1, --z2, --ksi1 or --koef");

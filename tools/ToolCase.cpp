@@ -1,6 +1,5 @@
 #include "ToolCase.h"
 
-#include <QJsonObject>
 #include <QRegularExpression>
 
 #include "CheckTables.h"
