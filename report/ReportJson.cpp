@@ -9,7 +9,7 @@
 namespace {
 
 // The double fields of the record in declaration order, with their names.
-constexpr std::pair<const char*, double TMeshCalc::*> DoubleFields[] = {
+constexpr TRecordDoubleField DoubleFields[] = {
     { "aw", &TMeshCalc::aw },
     { "u", &TMeshCalc::u },
     { "m", &TMeshCalc::m },
@@ -61,7 +61,9 @@ QJsonValue Number(double v)
 // A value of a check: null when the check was not evaluated.
 QJsonValue Value(const TCheck& check, double v) { return check.Evaluated() ? Number(v) : QJsonValue(); }
 
-QString StatusName(TCheckStatus s)
+} // namespace
+
+QString CheckStatusName(TCheckStatus s)
 {
     switch (s) {
     case TCheckStatus::Ok:
@@ -74,12 +76,16 @@ QString StatusName(TCheckStatus s)
     return QStringLiteral("error");
 }
 
+std::span<const TRecordDoubleField> RecordDoubleFields() { return DoubleFields; }
+
+namespace {
+
 // `values` with the status, the reason when there is one and, for a check of one gear, the gear.
 QJsonObject CheckObject(const TCheck& check, QJsonObject values, int gear = 0)
 {
     if (gear)
         values.insert(QStringLiteral("gear"), gear);
-    values.insert(QStringLiteral("status"), StatusName(check.status));
+    values.insert(QStringLiteral("status"), CheckStatusName(check.status));
     if (!check.Evaluated())
         values.insert(QStringLiteral("reason"), QString::fromStdString(check.reason));
     return values;

@@ -2,6 +2,9 @@
 // The JSON object of one run of gearmesh-report: the record, the report's lines,
 // the messages shown and the design checks.
 
+#include <span>
+#include <utility>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
@@ -13,6 +16,14 @@
 // reads back to the same value (−0 reads back as 0); NaN and the infinities,
 // which JSON has no number for, as the strings "NaN", "Infinity", "-Infinity".
 QJsonObject RecordJson(const TMeshCalc& calc);
+
+// The double fields of the record in declaration order, with their names as RecordJson
+// writes them (z1 and z2, the integers, are not among them).
+using TRecordDoubleField = std::pair<const char*, double TMeshCalc::*>;
+std::span<const TRecordDoubleField> RecordDoubleFields();
+
+// "ok", "warning", "error", as the JSON object names a check's status.
+QString CheckStatusName(TCheckStatus status);
 
 // "undercut", "tip_thickness", "interference", "clearance", "span": two objects,
 // "gear" 1 and 2; "contact_ratio", "backlash": one object. Each object holds its

@@ -2,18 +2,23 @@
 
 #include <optional>
 
-#include <QRegularExpression>
 #include <QString>
 
+#include "Batch.h"
+#include "CheckTables.h"
+#include "DrawingModule.h"
 #include "ReportFile.h"
+#include "ToolCase.h"
 #include "Version.h"
-#include "Workflow.h"
 
 namespace {
 
 const char* const Usage
     = "usage: gearmesh-report --aw TEXT --u TEXT --m TEXT [--author TEXT] [--z1 N] [--z2 N]\n"
-      "                       [--ksi1 TEXT] [--recalc] [--koef TEXT] [--sep C] [--output FILE]\n"
+      "                       [--ksi1 TEXT] [--recalc] [--koef TEXT] [--sep C] [--checks]\n"
+      "                       [--format text|json] [--output FILE] [--drawing FILE [--paper P]]\n"
+      "       gearmesh-report --batch FILE [--format text|json|csv] [--jobs N] [--recalc]\n"
+      "                       [--sep C] [--checks]\n"
       "       gearmesh-report --help | --version\n"
       "\n"
       "Writes the report of one calculation of a spur gear pair, as the window writes it after\n"
@@ -26,31 +31,108 @@ const char* const Usage
       "  --recalc             then recalculate (implied by --z1, --z2 and --ksi1)\n"
       "  --koef TEXT          then append the dimensions scaled by TEXT\n"
       "  --sep C              the decimal separator for reading and writing (default \".\")\n"
+      "  --checks             append the design checks and the gear data table to the report\n"
+      "  --format FORMAT      text (the report, the default), json (one JSON object with the\n"
+      "                       record, the report, the messages and the checks) or, with --batch,\n"
+      "                       csv (a header, then one row per case)\n"
       "  --output FILE        write the report file (Windows-1251, CR LF) instead of standard output;\n"
       "                       FILE is left untouched when the run fails\n"
+      "  --drawing FILE       also draw the pair at koef (5 unless --koef) as .svg, .pdf or .dxf\n"
+      "  --paper P            the sheet of the drawing: A4, A3, A2 or A1 (default A1)\n"
+      "  --batch FILE         one case per row of a CSV file (- for standard input) whose header\n"
+      "                       names any of aw, u, m, author, z1, z2, ksi1, koef; aw, u, m required\n"
+      "  --jobs N             run the cases of a batch on N threads (default 1)\n"
       "\n"
-      "Exit status: 0 done; 1 the calculation refused, a text that is not a number or a file that\n"
-      "cannot be written; 2 an arithmetic fault; 64 a wrong command line. On status 1 and 2 the\n"
-      "lines written before the failure are on standard output and the reason on standard error.\n";
+      "Exit status: 0 done; 1 the calculation refused, a text that is not a number, a drawing\n"
+      "that cannot be made or a file that cannot be written; 2 an arithmetic fault; 64 a wrong\n"
+      "command line or batch header. On status 1 and 2 the lines written before the failure are\n"
+      "on standard output and the reason on standard error. A batch goes on after a row that\n"
+      "fails, gives its message in that row and exits with the worst status of its rows.\n";
+
+constexpr int MaxJobs = 256;
 
 struct TOptions {
-    QString author = DesignedText(TField::edInputName);
-    std::optional<QString> aw, u, m, ksi1, koef, output;
-    std::optional<std::int32_t> z1, z2;
-    bool recalc = false;
-    QChar sep = u'.';
+    TCaseInputs in;
+    TCaseSettings cases;
+    TOutputFormat format = TOutputFormat::Text;
+    std::optional<QString> output, drawing, batch, paper;
+    int jobs = 1;
+    bool authorGiven = false;
 };
 
-std::optional<std::int32_t> ParseInt32(const QString& text)
+std::optional<TOutputFormat> FormatFromName(const QString& name)
 {
-    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!integer.match(text).hasMatch())
+    if (name == u"text")
+        return TOutputFormat::Text;
+    if (name == u"json")
+        return TOutputFormat::Json;
+    if (name == u"csv")
+        return TOutputFormat::Csv;
+    return std::nullopt;
+}
+
+// The options with a value that is read, not kept as a text.
+const QStringList ValueOptions { "--author", "--sep", "--z1", "--z2", "--format", "--jobs" };
+
+// One of ValueOptions; the reason when its value is wrong.
+std::optional<QString> ParseValue(const QString& a, const QString& value, TOptions& o)
+{
+    if (a == u"--author") {
+        o.in.author = value;
+        o.authorGiven = true;
+    } else if (a == u"--sep") {
+        if (value.size() != 1)
+            return QStringLiteral("--sep takes exactly one character, not \"%1\"").arg(value);
+        o.cases.sep = value[0];
+    } else if (a == u"--z1" || a == u"--z2") {
+        const auto n = ParseInt32(value);
+        if (!n)
+            return NotWholeNumber(a, value);
+        (a == u"--z1" ? o.in.z1 : o.in.z2) = n;
+    } else if (a == u"--format") {
+        const auto f = FormatFromName(value);
+        if (!f)
+            return QStringLiteral("--format takes text, json or csv, not \"%1\"").arg(value);
+        o.format = *f;
+    } else if (a == u"--jobs") {
+        const auto n = ParseInt32(value);
+        if (!n || *n < 1 || *n > MaxJobs)
+            return QStringLiteral("--jobs takes a number of threads from 1 to %1, not \"%2\"")
+                .arg(MaxJobs)
+                .arg(value);
+        o.jobs = *n;
+    }
+    return std::nullopt;
+}
+
+// The options that do not go together; the reason when some do not.
+std::optional<QString> CheckCombination(const TOptions& o)
+{
+    if (o.batch) {
+        const bool caseOption
+            = o.in.aw || o.in.u || o.in.m || o.in.z1 || o.in.z2 || o.in.ksi1 || o.in.koef || o.authorGiven;
+        if (caseOption)
+            return QStringLiteral("--batch takes the cases from its file, not from --aw, --u, --m, "
+                                  "--author, --z1, --z2, --ksi1 or --koef");
+        if (o.output || o.drawing || o.paper)
+            return QStringLiteral(
+                "--batch writes to standard output, without --output, --drawing or --paper");
         return std::nullopt;
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return v;
+    }
+    for (const auto& [given, name] :
+        { std::pair { &o.in.aw, "--aw" }, { &o.in.u, "--u" }, { &o.in.m, "--m" } }) {
+        if (!*given)
+            return QStringLiteral("%1 is required").arg(QLatin1StringView(name));
+    }
+    if (o.format == TOutputFormat::Csv)
+        return QStringLiteral("--format csv goes with --batch");
+    if (o.jobs != 1)
+        return QStringLiteral("--jobs goes with --batch");
+    if (o.output && o.format != TOutputFormat::Text)
+        return QStringLiteral("--output writes the report file, of --format text");
+    if (o.paper && !o.drawing)
+        return QStringLiteral("--paper goes with --drawing");
+    return std::nullopt;
 }
 
 // Parses the command line; on a wrong one returns the reason.
@@ -63,127 +145,170 @@ std::optional<QString> ParseArgs(const QStringList& args, TOptions& o, bool& hel
             return std::nullopt;
         }
         if (a == u"--recalc") {
-            o.recalc = true;
+            o.cases.recalc = true;
+            continue;
+        }
+        if (a == u"--checks") {
+            o.cases.checks = true;
             continue;
         }
         std::optional<QString>* text = nullptr;
         if (a == u"--aw")
-            text = &o.aw;
+            text = &o.in.aw;
         else if (a == u"--u")
-            text = &o.u;
+            text = &o.in.u;
         else if (a == u"--m")
-            text = &o.m;
+            text = &o.in.m;
         else if (a == u"--ksi1")
-            text = &o.ksi1;
+            text = &o.in.ksi1;
         else if (a == u"--koef")
-            text = &o.koef;
+            text = &o.in.koef;
         else if (a == u"--output")
             text = &o.output;
-        else if (a != u"--author" && a != u"--z1" && a != u"--z2" && a != u"--sep")
+        else if (a == u"--drawing")
+            text = &o.drawing;
+        else if (a == u"--batch")
+            text = &o.batch;
+        else if (a == u"--paper")
+            text = &o.paper;
+        if (!text && !ValueOptions.contains(a))
             return QStringLiteral("unknown option \"%1\"").arg(a);
         if (i + 1 == args.size())
             return QStringLiteral("option %1 needs a value").arg(a);
         const QString& value = args[++i];
         if (text) {
             *text = value;
-        } else if (a == u"--author") {
-            o.author = value;
-        } else if (a == u"--sep") {
-            if (value.size() != 1)
-                return QStringLiteral("--sep takes exactly one character, not \"%1\"").arg(value);
-            o.sep = value[0];
-        } else {
-            const auto n = ParseInt32(value);
-            if (!n)
-                return QStringLiteral("%1 takes a whole number, not \"%2\"").arg(a, value);
-            (a == u"--z1" ? o.z1 : o.z2) = n;
+            continue;
         }
+        if (const auto wrong = ParseValue(a, value, o))
+            return wrong;
     }
-    for (const auto& [given, name] : { std::pair { &o.aw, "--aw" }, { &o.u, "--u" }, { &o.m, "--m" } }) {
-        if (!*given)
-            return QStringLiteral("%1 is required").arg(QLatin1StringView(name));
-    }
+    return CheckCombination(o);
+}
+
+// The drawing's file and paper as the module reads them; the reason when they are wrong.
+std::optional<QString> CheckDrawing(const TDrawingModuleApi& module, const TOptions& o, int& paper)
+{
+    if (!module.knownFormat(*o.drawing))
+        return QStringLiteral("--drawing takes a file ending in .svg, .pdf or .dxf, not \"%1\"")
+            .arg(*o.drawing);
+    paper = module.paper(o.paper.value_or(QString()));
+    if (paper < 0)
+        return QStringLiteral("--paper takes A4, A3, A2 or A1, not \"%1\"").arg(*o.paper);
     return std::nullopt;
 }
 
-bool Done(TOutcome outcome) { return outcome == TOutcome::Done; }
-
-// The window's commands in the order a user would give them; false when one
-// stopped with a message or a fault.
-bool RunCommands(const TOptions& o, TWorkflow& flow)
+// The drawing of the case that was done; a message and status 1 when it cannot be made.
+void WriteDrawing(
+    const TDrawingModuleApi& module, int paper, const TOptions& o, const TCaseResult& c, TToolResult& r)
 {
-    // "Ввод" and "Расчет"
-    flow.SetDecimalSeparator(o.sep);
-    flow.Edit(TField::edInputName, o.author);
-    flow.Edit(TField::edInputaw, *o.aw);
-    flow.Edit(TField::edInputu, *o.u);
-    flow.Edit(TField::edInputm, *o.m);
-    if (!Done(flow.Calculate()))
-        return false;
-    // The tooth numbers as the steps would leave them, and the shift for the new pair.
-    const TMeshCalc& calc = flow.Record();
-    if ((o.z1 || o.z2) && !Done(flow.SetToothNumbers(o.z1.value_or(calc.z1), o.z2.value_or(calc.z2))))
-        return false;
-    // Typing ksi1 shows the ksi2 that goes with it.
-    if (o.ksi1 && !Done(flow.ChangeKsi1(*o.ksi1)))
-        return false;
-    if ((o.z1 || o.z2 || o.ksi1 || o.recalc) && !Done(flow.Recalculate()))
-        return false;
-    // "Выбор" with the coefficient given as the text of edKoef.
-    if (o.koef) {
-        flow.Edit(TField::edKoef, *o.koef);
-        return Done(flow.ChooseCoef());
+    const TMeshCalc& calc = *c.geometry;
+    const auto wrong
+        = module.write(calc, calc.koef, o.in.author, paper, *o.drawing, CheckTables(calc, o.cases.sep));
+    if (wrong) {
+        r.err += wrong->toUtf8() + '\n';
+        r.exitCode = ExitRefused;
     }
-    return true;
 }
 
-// A refusal or a text that is not a number, or an arithmetic fault.
-int ExitCodeOf(TNoticeKind kind)
+TToolResult RunOneCase(const TOptions& o)
 {
-    return kind == TNoticeKind::Message || kind == TNoticeKind::BadNumberFault ? ExitRefused : ExitFault;
+    TToolResult r;
+    // The drawing's options are checked before any case runs.
+    const TDrawingModuleApi* module = nullptr;
+    int paper = -1;
+    if (o.drawing) {
+        QString reason;
+        module = LoadDrawingModule(reason);
+        if (!module) {
+            r.err = "gearmesh-report: " + reason.toUtf8() + '\n';
+            r.exitCode = ExitRefused;
+            return r;
+        }
+        if (const auto wrong = CheckDrawing(*module, o, paper)) {
+            r.err = "gearmesh-report: " + wrong->toUtf8() + "\n" + Usage;
+            r.exitCode = ExitUsage;
+            return r;
+        }
+    }
+    const TCaseResult c = RunCase(o.in, o.cases);
+    for (const QString& message : c.messages)
+        r.err += message.toUtf8() + '\n';
+    r.exitCode = c.exitCode;
+    if (o.format == TOutputFormat::Json)
+        r.out = CaseJson(c) + '\n';
+    else if (!o.output)
+        r.out = LinesText(CaseLines(c, o.cases));
+    if (!c.geometry)
+        return r;
+    if (o.output) {
+        try {
+            const QStringList lines = CaseLines(c, o.cases);
+            WriteReportFile(*o.output, lines.join(u'\n') + u'\n');
+        } catch (const TReportFileError& e) {
+            r.err += QByteArray(e.what()) + '\n';
+            r.exitCode = ExitRefused;
+        }
+    }
+    if (module)
+        WriteDrawing(*module, paper, o, c, r);
+    return r;
 }
+
+// Keeps both outputs whole.
+class TKeptStreams : public TToolStreams {
+public:
+    explicit TKeptStreams(TToolResult& r)
+        : r_(r)
+    {
+    }
+    bool Out(const QByteArray& bytes) override
+    {
+        r_.out += bytes;
+        return true;
+    }
+    void Err(const QByteArray& bytes) override { r_.err += bytes; }
+
+private:
+    TToolResult& r_;
+};
 
 } // namespace
 
-TToolResult RunReportTool(const QStringList& args)
+int RunReportTool(const QStringList& args, TToolStreams& streams)
 {
-    TToolResult r;
     if (args.value(0) == u"--version") {
-        r.out = "gearmesh-report " GEARMESH_VERSION "\n";
-        return r;
+        streams.Out("gearmesh-report " GEARMESH_VERSION "\n");
+        return ExitOk;
     }
     TOptions o;
     bool help = false;
     if (const auto wrong = ParseArgs(args, o, help)) {
-        r.err = "gearmesh-report: " + wrong->toUtf8() + "\n" + Usage;
-        r.exitCode = ExitUsage;
-        return r;
+        streams.Err("gearmesh-report: " + wrong->toUtf8() + "\n" + Usage);
+        return ExitUsage;
     }
     if (help) {
-        r.out = Usage;
-        return r;
+        streams.Out(Usage);
+        return ExitOk;
     }
+    if (o.batch) {
+        TBatchSettings s;
+        s.path = *o.batch;
+        s.format = o.format;
+        s.cases = o.cases;
+        s.jobs = o.jobs;
+        return RunBatch(s, streams);
+    }
+    const TToolResult r = RunOneCase(o);
+    streams.Out(r.out);
+    streams.Err(r.err);
+    return r.exitCode;
+}
 
-    TRecordedWorkflow run;
-    const bool done = RunCommands(o, run.flow);
-    // Every command that shows a notice stops there, so the last one gives the status.
-    for (const TNotice& notice : run.view.notices) {
-        r.err += notice.text.toUtf8() + '\n';
-        r.exitCode = ExitCodeOf(notice.kind);
-    }
-    const QStringList& lines = run.view.report;
-    const QString memo = lines.isEmpty() ? QString() : lines.join(u'\n') + u'\n';
-    if (!o.output) {
-        r.out = memo.toUtf8();
-        return r;
-    }
-    if (!done)
-        return r;
-    try {
-        WriteReportFile(*o.output, memo);
-    } catch (const TReportFileError& e) {
-        r.err += QByteArray(e.what()) + '\n';
-        r.exitCode = ExitRefused;
-    }
+TToolResult RunReportTool(const QStringList& args)
+{
+    TToolResult r;
+    TKeptStreams streams(r);
+    r.exitCode = RunReportTool(args, streams);
     return r;
 }

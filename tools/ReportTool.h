@@ -1,5 +1,8 @@
 #pragma once
-// gearmesh-report: the report of one calculation without the window.
+// gearmesh-report: the report of one calculation, or of every row of a batch file, without
+// the window.
+
+#include <cstdio>
 
 #include <QByteArray>
 #include <QStringList>
@@ -16,5 +19,19 @@ inline constexpr int ExitRefused = 1; // a refusal of the calculation, a bad num
 inline constexpr int ExitFault = 2; // an arithmetic fault
 inline constexpr int ExitUsage = 64; // a wrong command line
 
-// Runs the tool on its arguments (without the program name).
+// Where the tool reads and writes as it goes.
+class TToolStreams {
+public:
+    virtual ~TToolStreams() = default;
+    // Standard output; false when the bytes could not be written.
+    virtual bool Out(const QByteArray& bytes) = 0;
+    virtual void Err(const QByteArray& bytes) = 0;
+    virtual bool ErrIsTerminal() const { return false; }
+    // Standard input, for --batch -.
+    virtual std::FILE* In() { return stdin; }
+};
+
+// Runs the tool on its arguments (without the program name), writing as it goes.
+int RunReportTool(const QStringList& args, TToolStreams& streams);
+// The same with both outputs kept whole.
 TToolResult RunReportTool(const QStringList& args);

@@ -1,14 +1,9 @@
-#include <cerrno>
-#include <csignal>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -19,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "ReportTool.h"
+#include "ToolTestSupport.h"
 
 namespace {
 
@@ -290,69 +286,6 @@ TEST_F(ReportToolOutput, FailureLeavesTheFileAlone)
     EXPECT_EQ(r.exitCode, ExitRefused);
     EXPECT_TRUE(r.err.startsWith(("Не удается сохранить файл \"" + dir.path() + "\": ").toUtf8())) << Err(r);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "report.txt" });
-}
-
-// Everything a descriptor gives until its writer closes it.
-QByteArray Drain(int fd)
-{
-    QByteArray bytes;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        bytes.append(buf, n);
-    }
-    ::close(fd);
-    return bytes;
-}
-
-// The built program, with its standard streams (pipes) and exit status; with `fileSizeLimit` it
-// runs under that limit with SIGXFSZ ignored, so that a write fails as on a full disk.
-TToolResult RunExecutable(const std::vector<std::string>& args, std::optional<rlim_t> fileSizeLimit = {})
-{
-    std::vector<std::string> argv { GEARMESH_REPORT_EXE };
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv;
-    for (std::string& a : argv)
-        cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-
-    TToolResult r;
-    int out[2], err[2];
-    if (::pipe(out) != 0 || ::pipe(err) != 0) {
-        r.exitCode = -1;
-        return r;
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (fileSizeLimit) {
-            ::signal(SIGXFSZ, SIG_IGN);
-            rlimit limit { *fileSizeLimit, *fileSizeLimit };
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                ::_exit(126);
-        }
-        if (::dup2(out[1], 1) < 0 || ::dup2(err[1], 2) < 0)
-            ::_exit(126);
-        ::close(out[0]);
-        ::close(err[0]);
-        ::execv(cargv[0], cargv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    ::close(err[1]);
-    // Both streams at once, so that neither pipe fills while the other is read.
-    std::thread errReader([&] { r.err = Drain(err[0]); });
-    r.out = Drain(out[0]);
-    errReader.join();
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        r.exitCode = -1;
-        return r;
-    }
-    r.exitCode = WEXITSTATUS(status);
-    return r;
 }
 
 QByteArray ReadAll(const QString& path)

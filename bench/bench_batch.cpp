@@ -1,0 +1,93 @@
+// gearmesh-report --batch over 100,000 cases: the whole run (reading the CSV, the window's
+// commands on each case, the output in input order) at 1 and 8 threads, per case.
+#include <cstdio>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "Batch.h"
+#include "ReportTool.h"
+
+namespace {
+
+constexpr int CaseCount = 100000;
+const char* const Series[] = { "1", "1.25", "1.5", "2", "2.5", "3", "4", "5", "6", "8" };
+const char* const Ratios[] = { "1", "1.5", "2", "2.5", "3", "3.15", "4" };
+
+// Centre distances over the module series and the ratios, each case with the scale 5 block;
+// about one case in five refuses, as a sweep's would.
+QByteArray Sweep()
+{
+    QByteArray csv = "aw,u,m,koef\n";
+    for (int i = 0; i < CaseCount; ++i)
+        csv += QByteArray::number(40 + (i / 70) % 400) + ',' + Ratios[i % 7] + ',' + Series[(i / 7) % 10]
+            + ",5\n";
+    return csv;
+}
+
+// Counts what the tool writes and keeps none of it.
+class TCountingStreams : public TToolStreams {
+public:
+    bool Out(const QByteArray& bytes) override
+    {
+        out += bytes.size();
+        return true;
+    }
+    void Err(const QByteArray& bytes) override { err += bytes.size(); }
+    qint64 out = 0, err = 0;
+};
+
+const QString& SweepFile()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.filePath("sweep.csv");
+        QFile f(p);
+        if (!f.open(QIODevice::WriteOnly) || f.write(Sweep()) < 0)
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(p));
+        return p;
+    }();
+    return path;
+}
+
+void BM_Batch(benchmark::State& state, TOutputFormat format)
+{
+    TBatchSettings s;
+    s.path = SweepFile();
+    s.format = format;
+    s.jobs = static_cast<int>(state.range(0));
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        TCountingStreams streams;
+        benchmark::DoNotOptimize(RunBatch(s, streams));
+        bytes = streams.out;
+    }
+    state.counters["per_case"] = benchmark::Counter(
+        CaseCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["cases_per_s"]
+        = benchmark::Counter(CaseCount, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MB_out"] = double(bytes) / 1e6;
+}
+
+BENCHMARK_CAPTURE(BM_Batch, text, TOutputFormat::Text)
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Batch, csv, TOutputFormat::Csv)
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Batch, json, TOutputFormat::Json)
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

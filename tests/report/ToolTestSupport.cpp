@@ -1,0 +1,95 @@
+#include "ToolTestSupport.h"
+
+#include <cerrno>
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Everything a descriptor gives until its writer closes it.
+QByteArray Drain(int fd)
+{
+    QByteArray bytes;
+    char buf[65536];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        bytes.append(buf, n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+void Feed(int fd, const QByteArray& bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        done += n;
+    }
+    ::close(fd);
+}
+
+} // namespace
+
+TToolResult RunExecutable(const std::vector<std::string>& args, std::optional<rlim_t> fileSizeLimit,
+    const QByteArray& input, const char* stdoutPath)
+{
+    std::vector<std::string> argv { GEARMESH_REPORT_EXE };
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (std::string& a : argv)
+        cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+
+    TToolResult r;
+    int in[2], out[2], err[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) {
+        r.exitCode = -1;
+        return r;
+    }
+    // A reader that went away is a failed write, not the end of the test.
+    ::signal(SIGPIPE, SIG_IGN);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (fileSizeLimit) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit { *fileSizeLimit, *fileSizeLimit };
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(126);
+        }
+        const int outFd = stdoutPath ? ::open(stdoutPath, O_WRONLY) : out[1];
+        if (outFd < 0 || ::dup2(in[0], 0) < 0 || ::dup2(outFd, 1) < 0 || ::dup2(err[1], 2) < 0)
+            ::_exit(126);
+        ::close(in[1]);
+        ::close(out[0]);
+        ::close(err[0]);
+        ::execv(cargv[0], cargv.data());
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    // All streams at once, so that no pipe fills while another is served.
+    std::thread feeder([&] { Feed(in[1], input); });
+    std::thread errReader([&] { r.err = Drain(err[0]); });
+    r.out = Drain(out[0]);
+    errReader.join();
+    feeder.join();
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        r.exitCode = -1;
+        return r;
+    }
+    r.exitCode = WEXITSTATUS(status);
+    return r;
+}

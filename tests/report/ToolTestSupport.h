@@ -1,0 +1,19 @@
+#pragma once
+// Running the built gearmesh-report for its tests.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+#include <QByteArray>
+
+#include "ReportTool.h"
+
+// The built program, with its standard streams (pipes) and exit status; `input` is written to
+// its standard input, which is closed after it. With `fileSizeLimit` it runs under that limit
+// with SIGXFSZ ignored, so that a write fails as on a full disk. `stdoutPath` sends its standard
+// output to that file instead of a pipe.
+TToolResult RunExecutable(const std::vector<std::string>& args, std::optional<rlim_t> fileSizeLimit = {},
+    const QByteArray& input = {}, const char* stdoutPath = nullptr);

@@ -1,0 +1,82 @@
+// The drawing module: the mesh drawing as SVG, PDF and DXF for gearmesh-report.
+#include <cstdio>
+#include <memory>
+
+#include <QGuiApplication>
+
+#include "DrawingExport.h"
+#include "DrawingModule.h"
+#include "MeshGeometry.h"
+#include "SafeFile.h"
+#include "Sheet.h"
+
+namespace {
+
+constexpr TPaper Papers[] = { TPaper::A4, TPaper::A3, TPaper::A2, TPaper::A1 };
+
+bool KnownFormat(const QString& path) { return DrawingFormatOf(path).has_value(); }
+
+int Paper(const QString& name)
+{
+    const std::optional<TPaper> paper = name.isEmpty() ? DefaultPaper : PaperFromName(name);
+    for (int i = 0; paper && i < int(std::size(Papers)); ++i) {
+        if (Papers[i] == *paper)
+            return i;
+    }
+    return -1;
+}
+
+// Qt's notes while it paints (the runtime folder it falls back to, fonts) are not the tool's
+// output; its errors are.
+void QtErrorsOnly(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+// A QGuiApplication for as long as it lives, unless there is one; on the offscreen platform,
+// given only a program name so that no argument of the tool reads as Qt's.
+class TPaintingApplication {
+public:
+    TPaintingApplication()
+    {
+        if (QGuiApplication::instance())
+            return;
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(QtErrorsOnly);
+        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    }
+
+private:
+    int argc_ = 1;
+    char name_[16] = "gearmesh-report";
+    char* argv_[2] = { name_, nullptr };
+    std::unique_ptr<QGuiApplication> app_;
+};
+
+std::optional<QString> Write(const TMeshCalc& calc, double koef, const QString& author, int paper,
+    const QString& path, const QStringList& tableRows)
+{
+    try {
+        std::optional<TPaintingApplication> app;
+        if (DrawingFormatOf(path) != TDrawingFormat::Dxf)
+            app.emplace();
+        ExportDrawing(calc, koef, author, Papers[paper], path, tableRows);
+        return std::nullopt;
+    } catch (const TDrawingError& e) {
+        return QString::fromUtf8(e.what());
+    } catch (const TFileWriteError& e) {
+        return QString::fromUtf8(e.what());
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+constexpr TDrawingModuleApi Api { DrawingModuleVersion, KnownFormat, Paper, Write };
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) const TDrawingModuleApi* GearmeshReportDrawingModule()
+{
+    return &Api;
+}
