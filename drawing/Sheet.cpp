@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -24,6 +25,8 @@ constexpr double TitleDateColumn = 45.0;
 // The checks tables above it.
 constexpr double TableRow = 5.0;
 constexpr double TableText = 3.0;
+constexpr double TablePadding = 2.0; // text to the box's sides, mm
+constexpr double TableMaxShare = 0.7; // of the frame's width at the most
 // Teeth on each side of P when a gear does not fit in the frame.
 constexpr int TeethEachSide = 3;
 
@@ -323,17 +326,33 @@ private:
     {
         if (info_.tableRows.isEmpty())
             return;
+        // The rows at their text size need this width; a sheet too small for it gets smaller text,
+        // so that every column stays inside the box.
+        QFont font = MmFont(p_, TableText, true);
+        double widest = 0.0;
+        {
+            const QFontMetricsF metrics(font, p_.device());
+            for (const QString& row : info_.tableRows)
+                widest = std::max(widest, metrics.horizontalAdvance(row));
+        }
+        const double room = frame_.width() * TableMaxShare - 2 * TablePadding;
+        const double shrink = widest > room ? room / widest : 1.0;
+        if (shrink < 1.0)
+            font = MmFont(p_, TableText * shrink, true);
+        const double row = TableRow * shrink;
+        const double width = std::max(TitleWidth, widest * shrink + 2 * TablePadding);
         const QRectF title = TitleRect();
-        const double h = TableRow * info_.tableRows.size() + 2.0;
-        const QRectF box(title.left(), title.top() - h, TitleWidth, h);
+        const double h = row * info_.tableRows.size() + 2.0 * shrink;
+        const QRectF box(frame_.right() - width, title.top() - h, width, h);
         p_.fillRect(box, Qt::white);
         p_.setPen(Pen(Qt::black, ThinLine * 2));
         p_.drawRect(box);
-        p_.setFont(MmFont(p_, TableText, true));
+        p_.setFont(font);
         p_.setPen(Qt::black);
         for (qsizetype i = 0; i < info_.tableRows.size(); ++i)
             p_.drawText(
-                QPointF(box.left() + 2.0, box.top() + 1.0 + TableRow * (i + 1) - 1.2), info_.tableRows[i]);
+                QPointF(box.left() + TablePadding, box.top() + (1.0 + TableRow * (i + 1) - 1.2) * shrink),
+                info_.tableRows[i]);
     }
 
     void TitleBlock()
