@@ -20,7 +20,7 @@ constexpr int FontPoints = 8;
 // At first the tables get the width their columns need, the drawing the rest.
 constexpr int InitialWidth = 1280;
 constexpr int InitialHeight = 700;
-constexpr int DrawingInitialWidth = 560;
+constexpr int DrawingInitialWidth = 400;
 constexpr int TablesInitialWidth = InitialWidth - DrawingInitialWidth;
 constexpr int DrawingMinWidth = 200;
 // Room gained or lost by resizing the window goes to the drawing first.
