@@ -3,12 +3,16 @@
 #include <cstdio>
 #include <string_view>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QString>
 #include <QTranslator>
 
+#include "Main.h"
+#include "MeshCalc.h"
+#include "Pravila.h"
 #include "Version.h"
 
 namespace {
@@ -70,4 +74,21 @@ QTranslator* InstallQtTranslation(QCoreApplication& app)
         return nullptr;
     }
     return translator;
+}
+
+int RunGearmesh(int argc, char** argv, const std::function<void(TForm1&)>& beforeShow)
+{
+    if (const auto status = HandleCommandLine(argc, argv))
+        return *status;
+    QApplication app(argc, argv);
+    NameApplication();
+    InstallQtTranslation(app);
+    static TMeshCalc calc;
+    TForm1 form1(calc);
+    TForm2 form2;
+    form1.SetRulesWindow(&form2);
+    if (beforeShow)
+        beforeShow(form1);
+    form1.show();
+    return app.exec();
 }

@@ -2,10 +2,12 @@
 // The program's start-up around its windows: its own command-line options,
 // answered before Qt starts, and Qt's Russian texts.
 
+#include <functional>
 #include <optional>
 
 class QCoreApplication;
 class QTranslator;
+class TForm1;
 
 // Answers --help and --version (also -h) on standard output. Returns the exit
 // status when the program is to end without opening a window, nothing when it
@@ -22,3 +24,8 @@ void NameApplication();
 // translator, owned by `app`, or nullptr when the translation is not installed
 // (Qt's texts then stay English).
 QTranslator* InstallQtTranslation(QCoreApplication& app);
+
+// The whole program: the command line, the application with its name and Qt's Russian texts, the
+// main window with the hidden rules window, the event loop. `beforeShow` sees the main window just
+// before it is shown. Returns the exit status.
+int RunGearmesh(int argc, char** argv, const std::function<void(TForm1&)>& beforeShow = {});
