@@ -20,6 +20,7 @@
 #include "DrawingExport.h"
 #include "DrawingTestSupport.h"
 #include "MeshCalc.h"
+#include "Programs.h"
 #include "SafeFile.h"
 
 namespace {
@@ -27,20 +28,9 @@ namespace {
 constexpr double Koef = 5.0;
 constexpr double MmPerInch = 25.4;
 
-struct TRun {
-    int exitCode = -1;
-    QString out;
-};
+using TRun = TProgramRun;
 
-TRun RunTool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(300000))
-        return { -1, QStringLiteral("%1 did not finish: %2").arg(program, p.errorString()) };
-    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll()) };
-}
+TRun RunTool(const QString& program, const QStringList& args) { return RunProgram(program, args); }
 
 QString Tool(const char* name)
 {

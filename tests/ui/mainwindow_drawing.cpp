@@ -19,6 +19,7 @@
 
 #include "DrawingView.h"
 #include "MeshWindow.h"
+#include "Programs.h"
 #include "UiTestSupport.h"
 
 namespace {
@@ -232,23 +233,9 @@ TEST_F(DrawingWindowTest, AWindowOpenedLaterShowsTheLastPair)
 // ---------------------------------------------------------------------------
 // "Экспорт…" through the panel's dialog.
 
-struct TRun {
-    int exitCode = -1;
-    QString output;
-};
+using TRun = TProgramRun;
 
-TRun RunTool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    TRun run;
-    if (!p.waitForStarted(10000) || !p.waitForFinished(60000))
-        return { -1, program + QStringLiteral(": ") + p.errorString() };
-    run.output = QString::fromUtf8(p.readAll());
-    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return run;
-}
+TRun RunTool(const QString& program, const QStringList& args) { return RunProgram(program, args, 60000); }
 
 // The radii of the DXF's circles on `layer`, read back with ezdxf.
 QList<double> DxfCircles(const QString& path, const QString& layer)
@@ -262,9 +249,9 @@ QList<double> DxfCircles(const QString& path, const QString& layer)
                            "    print(repr(c.dxf.radius))\n")
                 .arg(layer),
             path });
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
     QList<double> radii;
-    for (const QString& line : run.output.split(u'\n', Qt::SkipEmptyParts))
+    for (const QString& line : run.out.split(u'\n', Qt::SkipEmptyParts))
         radii += line.toDouble();
     return radii;
 }
@@ -306,10 +293,10 @@ TEST_F(DrawingExportTest, SvgPdfAndDxfReadBackWithTheSheetAndTheRecord)
     EXPECT_EQ(xml.attributes().value(QStringLiteral("height")), QStringLiteral("594mm"));
 
     const TRun info = RunTool(QStringLiteral("pdfinfo"), { pdf });
-    ASSERT_EQ(info.exitCode, 0) << info.output.toStdString();
+    ASSERT_EQ(info.exitCode, 0) << info.out.toStdString();
     const QRegularExpressionMatch size
-        = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(info.output);
-    ASSERT_TRUE(size.hasMatch()) << info.output.toStdString();
+        = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(info.out);
+    ASSERT_TRUE(size.hasMatch()) << info.out.toStdString();
     EXPECT_NEAR(size.captured(1).toDouble(), 841 * PtPerMm, 1.0);
     EXPECT_NEAR(size.captured(2).toDouble(), 594 * PtPerMm, 1.0);
 
