@@ -74,6 +74,10 @@ out=$("$root/usr/bin/gearmesh-report" --version 2>&1)
 [ "$out" = "gearmesh-report $version" ] || fail "installed gearmesh-report --version: '$out'"
 out=$("$root/usr/bin/gearmesh-report" --aw 195 --u 2 --m 8 2>&1)
 echo "$out" | grep -qx ' z1=16   z2=32' || fail "installed gearmesh-report computes no report: '$out'"
+# The drawing module is found beside the installed tool's library folder.
+"$root/usr/bin/gearmesh-report" --aw 195 --u 2 --m 8 --drawing "$work/mesh.pdf" --paper A4 >/dev/null 2>&1 \
+    || fail "installed gearmesh-report --drawing failed"
+pdfinfo "$work/mesh.pdf" 2>/dev/null | grep -q "(A4)" || fail "installed gearmesh-report --drawing wrote no A4 PDF"
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/gearmesh" --version 2>&1)
 [ "$out" = "gearmesh $version" ] || fail "installed gearmesh --version: '$out'"
 
