@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QString>
 #include <QTranslator>
@@ -15,7 +16,12 @@
 #include "Pravila.h"
 #include "Version.h"
 
+// Q_INIT_RESOURCE must stand outside any namespace.
+static void InitIconResources() { Q_INIT_RESOURCE(icons); }
+
 namespace {
+
+constexpr int IconSizes[] = { 48, 128, 256 };
 
 const char* const Usage
     = "usage: gearmesh [--help | --version] [Qt options]\n"
@@ -62,6 +68,13 @@ void NameApplication()
 {
     QCoreApplication::setApplicationVersion(QStringLiteral(GEARMESH_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(GEARMESH_APP_ID));
+    // The program's own icon for every window's title bar and task bar entry; the sizes are
+    // decoded only when a window manager asks for them.
+    InitIconResources();
+    QIcon icon;
+    for (const int size : IconSizes)
+        icon.addFile(QStringLiteral(":/icons/gearmesh-%1.png").arg(size), QSize(size, size));
+    QGuiApplication::setWindowIcon(icon);
 }
 
 QTranslator* InstallQtTranslation(QCoreApplication& app)

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -184,3 +186,19 @@ TEST_F(TranslationTest, ProgramTextsStayAsTheyAre)
 }
 
 } // namespace
+
+// The program's own icon in each size it ships, for the title bar and the task bar.
+TEST(Startup, NamesTheApplicationWithItsIcon)
+{
+    const QIcon before = QGuiApplication::windowIcon();
+    NameApplication();
+    const QIcon icon = QGuiApplication::windowIcon();
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize> { { 48, 48 }, { 128, 128 }, { 256, 256 } }));
+    for (const int size : { 48, 128, 256 }) {
+        const QImage image = icon.pixmap(QSize(size, size)).toImage();
+        EXPECT_EQ(image.size(), QSize(size, size));
+        EXPECT_TRUE(image.hasAlphaChannel()) << "the gears stand on a transparent ground";
+    }
+    EXPECT_FALSE(QGuiApplication::desktopFileName().isEmpty());
+    QGuiApplication::setWindowIcon(before);
+}
