@@ -123,7 +123,7 @@ QByteArray DrawingBytes(const TMeshDrawing& d, const TSheetInfo& info, TDrawingF
 }
 
 void ExportDrawing(const TMeshCalc& calc, double koef, const QString& author, TPaper paper,
-    const QString& path, const QStringList& tableRows)
+    const QString& path, const QStringList& tableRows, QChar decimalSeparator)
 {
     const auto format = DrawingFormatOf(path);
     if (!format)
@@ -134,5 +134,6 @@ void ExportDrawing(const TMeshCalc& calc, double koef, const QString& author, TP
     info.paper = paper;
     info.author = author;
     info.tableRows = tableRows;
+    info.decimalSeparator = decimalSeparator;
     WriteFileSafely(path, DrawingBytes(d, info, *format));
 }

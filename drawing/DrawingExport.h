@@ -34,4 +34,4 @@ QByteArray DrawingBytes(const TMeshDrawing& d, const TSheetInfo& info, TDrawingF
 // Throws TDrawingError for a geometry that cannot be drawn or an unknown extension, and
 // TFileWriteError when the file cannot be written.
 void ExportDrawing(const TMeshCalc& calc, double koef, const QString& author, TPaper paper,
-    const QString& path, const QStringList& tableRows = {});
+    const QString& path, const QStringList& tableRows = {}, QChar decimalSeparator = u'.');

@@ -196,9 +196,11 @@ TDrawingPanel::TDrawingPanel(TPrintPdf printPdf, QWidget* parent)
     Refresh();
 }
 
-QString TDrawingPanel::SetDrawing(const TMeshCalc& calc, double koef, const QString& author)
+QString TDrawingPanel::SetDrawing(
+    const TMeshCalc& calc, double koef, const QString& author, QChar decimalSeparator)
 {
     info_.author = author;
+    info_.decimalSeparator = decimalSeparator;
     info_.date = QDate::currentDate();
     try {
         drawing_ = BuildMeshDrawing(calc, koef);

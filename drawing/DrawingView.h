@@ -72,7 +72,8 @@ public:
 
     // Draws the record at koef; returns the message why it cannot (the view shows it and the
     // buttons are disabled), or an empty text.
-    QString SetDrawing(const TMeshCalc& calc, double koef, const QString& author);
+    QString SetDrawing(
+        const TMeshCalc& calc, double koef, const QString& author, QChar decimalSeparator = u'.');
     // The rows of the checks tables on the sheet.
     void SetTableRows(const QStringList& rows);
     void SetPaper(TPaper paper);

@@ -55,13 +55,13 @@ private:
 };
 
 std::optional<QString> Write(const TMeshCalc& calc, double koef, const QString& author, int paper,
-    const QString& path, const QStringList& tableRows)
+    const QString& path, const QStringList& tableRows, QChar decimalSeparator)
 {
     try {
         std::optional<TPaintingApplication> app;
         if (DrawingFormatOf(path) != TDrawingFormat::Dxf)
             app.emplace();
-        ExportDrawing(calc, koef, author, Papers[paper], path, tableRows);
+        ExportDrawing(calc, koef, author, Papers[paper], path, tableRows, decimalSeparator);
         return std::nullopt;
     } catch (const TDrawingError& e) {
         return QString::fromUtf8(e.what());

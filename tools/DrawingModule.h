@@ -16,7 +16,7 @@ inline constexpr const char* DrawingModuleName = "gearmesh-report-drawing.so";
 // The function the module exports, returning its TDrawingModuleApi.
 inline constexpr const char* DrawingModuleEntry = "GearmeshReportDrawingModule";
 // Raised whenever TDrawingModuleApi changes.
-inline constexpr int DrawingModuleVersion = 1;
+inline constexpr int DrawingModuleVersion = 2;
 
 struct TDrawingModuleApi {
     int version;
@@ -29,7 +29,7 @@ struct TDrawingModuleApi {
     // returned. Creates the QGuiApplication that painting needs, on the offscreen platform, for
     // as long as it paints. Never throws.
     std::optional<QString> (*write)(const TMeshCalc& calc, double koef, const QString& author, int paper,
-        const QString& path, const QStringList& tableRows);
+        const QString& path, const QStringList& tableRows, QChar decimalSeparator);
 };
 
 using TDrawingModuleEntry = const TDrawingModuleApi* (*)();

@@ -203,8 +203,8 @@ void WriteDrawing(
     const TDrawingModuleApi& module, int paper, const TOptions& o, const TCaseResult& c, TToolResult& r)
 {
     const TMeshCalc& calc = *c.geometry;
-    const auto wrong
-        = module.write(calc, calc.koef, o.in.author, paper, *o.drawing, CheckTables(calc, o.cases.sep));
+    const auto wrong = module.write(
+        calc, calc.koef, o.in.author, paper, *o.drawing, CheckTables(calc, o.cases.sep), o.cases.sep);
     if (wrong) {
         r.err += wrong->toUtf8() + '\n';
         r.exitCode = ExitRefused;

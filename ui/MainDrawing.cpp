@@ -71,7 +71,7 @@ void TForm1::ShowGeometry(const TMeshCalc* geometry)
         drawingPanel_->SetTableRows(CheckTables(*geometry, sep));
     }
     // A pair that cannot be drawn shows the reason in the view.
-    drawingPanel_->SetDrawing(*geometry, geometry->koef, flow_.Text(TField::edInputName));
+    drawingPanel_->SetDrawing(*geometry, geometry->koef, flow_.Text(TField::edInputName), sep);
 }
 
 void TForm1::PrintSheet()

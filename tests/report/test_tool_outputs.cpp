@@ -307,6 +307,20 @@ TEST_F(ReportToolDrawing, SvgOnEachPaper)
     }
 }
 
+// The sheet writes its numbers with the decimal separator of the report.
+TEST_F(ReportToolDrawing, SheetNumbersTakeTheSeparator)
+{
+    const std::string svg = Path("mesh.svg");
+    const TToolResult r = RunExecutable({ "--aw", "195", "--u", "2", "--m", "8", "--koef", "2,5", "--sep",
+        ",", "--drawing", svg, "--paper", "A4" });
+    ASSERT_EQ(r.exitCode, ExitOk) << r.err.toStdString();
+    const QString text = QString::fromUtf8(ReadFile(svg));
+    EXPECT_TRUE(text.contains(QStringLiteral(">M 2,5:1<"))) << "the scale";
+    EXPECT_TRUE(text.contains(QStringLiteral("22,296"))) << "the working angle";
+    EXPECT_TRUE(text.contains(QStringLiteral("1,464"))) << "the contact ratio in the check table";
+    EXPECT_FALSE(text.contains(QStringLiteral("22.296")));
+}
+
 TEST_F(ReportToolDrawing, PdfPageSize)
 {
     const std::string pdf = Path("mesh.PDF");
