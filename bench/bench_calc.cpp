@@ -2,15 +2,9 @@
 #include <benchmark/benchmark.h>
 
 #include "MeshCalc.h"
+#include "QuietView.h"
 
 namespace {
-
-struct QuietView : TMeshView {
-    void ShowMessage(const std::string&) override { }
-    void ShowShift(const TMeshCalc&) override { }
-    void ResetShift() override { }
-    void GeometryReady(const TMeshCalc& c) override { benchmark::DoNotOptimize(c.eps); }
-};
 
 void BM_WholeCalculation(benchmark::State& state)
 {

@@ -9,15 +9,9 @@
 #include "DrawingView.h"
 #include "MeshCalc.h"
 #include "MeshDxf.h"
+#include "QuietView.h"
 
 namespace {
-
-struct QuietView : TMeshView {
-    void ShowMessage(const std::string&) override { }
-    void ShowShift(const TMeshCalc&) override { }
-    void ResetShift() override { }
-    void GeometryReady(const TMeshCalc&) override { }
-};
 
 // "Расчет" with aw, u, m.
 TMeshCalc Calculation(double aw, double u, double m)

@@ -6,18 +6,12 @@
 
 #include "Format.h"
 #include "MeshCalc.h"
+#include "QuietView.h"
 #include "ReportBlocks.h"
 #include "ReportFile.h"
 #include "TextToFloat.h"
 
 namespace {
-
-struct QuietView : TMeshView {
-    void ShowMessage(const std::string&) override { }
-    void ShowShift(const TMeshCalc&) override { }
-    void ResetShift() override { }
-    void GeometryReady(const TMeshCalc&) override { }
-};
 
 TMeshCalc DefaultCalculation()
 {
