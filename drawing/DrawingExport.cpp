@@ -122,18 +122,16 @@ QByteArray DrawingBytes(const TMeshDrawing& d, const TSheetInfo& info, TDrawingF
     return MeshDxf(d, info.author);
 }
 
-void ExportDrawing(const TMeshCalc& calc, double koef, const QString& author, TPaper paper,
-    const QString& path, const QStringList& tableRows, QChar decimalSeparator)
+QByteArray DrawingFile(const TMeshCalc& calc, double koef, const TSheetInfo& info, const QString& path)
 {
     const auto format = DrawingFormatOf(path);
     if (!format)
         throw TDrawingError(
             "Формат чертежа определяется расширением файла .svg, .pdf или .dxf: " + path.toStdString());
-    const TMeshDrawing d = BuildMeshDrawing(calc, koef);
-    TSheetInfo info;
-    info.paper = paper;
-    info.author = author;
-    info.tableRows = tableRows;
-    info.decimalSeparator = decimalSeparator;
-    WriteFileSafely(path, DrawingBytes(d, info, *format));
+    return DrawingBytes(BuildMeshDrawing(calc, koef), info, *format);
+}
+
+void ExportDrawing(const TMeshCalc& calc, double koef, const TSheetInfo& info, const QString& path)
+{
+    WriteFileSafely(path, DrawingFile(calc, koef, info, path));
 }

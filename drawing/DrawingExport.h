@@ -29,9 +29,10 @@ QByteArray SheetPdfOnPage(const TMeshDrawing& d, const TSheetInfo& info, const Q
 // The file's bytes in `format`.
 QByteArray DrawingBytes(const TMeshDrawing& d, const TSheetInfo& info, TDrawingFormat format);
 
-// Draws the record's pair at koef and writes `path` in the format of its extension (SVG and PDF
-// need a QGuiApplication; DXF does not). Nothing is written unless the whole file is ready.
-// Throws TDrawingError for a geometry that cannot be drawn or an unknown extension, and
-// TFileWriteError when the file cannot be written.
-void ExportDrawing(const TMeshCalc& calc, double koef, const QString& author, TPaper paper,
-    const QString& path, const QStringList& tableRows = {}, QChar decimalSeparator = u'.');
+// The file of the record's pair drawn at koef on `info`'s sheet, in the format of the extension
+// of `path` (SVG and PDF need a QGuiApplication; DXF does not). Throws TDrawingError for a
+// geometry that cannot be drawn or an unknown extension.
+QByteArray DrawingFile(const TMeshCalc& calc, double koef, const TSheetInfo& info, const QString& path);
+// Writes DrawingFile to `path`; nothing is written unless the whole file is ready. Throws as
+// DrawingFile does, and TFileWriteError when the file cannot be written.
+void ExportDrawing(const TMeshCalc& calc, double koef, const TSheetInfo& info, const QString& path);

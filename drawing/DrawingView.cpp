@@ -201,7 +201,7 @@ QString TDrawingPanel::SetDrawing(
 {
     info_.author = author;
     info_.decimalSeparator = decimalSeparator;
-    info_.date = QDate::currentDate();
+    info_.date = clock_();
     try {
         drawing_ = BuildMeshDrawing(calc, koef);
     } catch (const TDrawingError& e) {

@@ -85,6 +85,8 @@ public:
     const TSheetInfo& SheetInfo() const { return info_; }
     // No drawing and no reason: the view says that none has been made.
     void ClearDrawing();
+    // The day the sheet's title block gives from the next SetDrawing on; today unless set.
+    void SetClock(TClock clock) { clock_ = std::move(clock); }
     // Where the panel's failures go instead of its own message box.
     void SetErrorReport(std::function<void(const QString& text)> report) { errorReport_ = std::move(report); }
 
@@ -96,6 +98,7 @@ private:
     void ShowError(const QString& text);
 
     TPrintPdf printPdf_;
+    TClock clock_ = Today;
     std::function<void(const QString&)> errorReport_;
     TDrawingView* view_;
     QPushButton* btExport_;

@@ -433,6 +433,8 @@ private:
 
 } // namespace
 
+QDate Today() { return QDate::currentDate(); }
+
 QSizeF PaperSize(TPaper paper)
 {
     switch (paper) {

@@ -3,6 +3,7 @@
 // construction, the tables of the checks and the title block. One painting for the window,
 // the PDF, the SVG and the printer.
 
+#include <functional>
 #include <optional>
 
 #include <QDate>
@@ -29,7 +30,7 @@ std::optional<TPaper> PaperFromName(const QString& name);
 struct TSheetInfo {
     TPaper paper = DefaultPaper;
     QString author;
-    QDate date = QDate::currentDate();
+    QDate date; // the day in the title block, from the caller's clock; none leaves the cell empty
     // The checks tables, one text row each (monospaced), set above the title block.
     QStringList tableRows;
     // Paper millimetres per sheet millimetre when the sheet is printed fitted to another page;
@@ -37,6 +38,10 @@ struct TSheetInfo {
     double printScale = 1.0;
     QChar decimalSeparator = u'.';
 };
+
+// Where a sheet takes its day from: the window and the tool give today, a test a fixed day.
+using TClock = std::function<QDate()>;
+QDate Today();
 
 // The frame of the sheet in sheet millimetres (top left at 0, 0): 20 mm on the left, 5 elsewhere.
 QRectF SheetFrame(TPaper paper);

@@ -26,6 +26,7 @@ PACKAGES=(
     qt6-svg-dev             # QSvgGenerator: the mesh drawing as SVG
     libdxflib-dev           # dxflib: the mesh drawing as DXF for CAD
     python3-ezdxf           # reads the DXF back in the drawing tests
+    faketime                # the dated tests again on other days: nothing may depend on today
 )
 
 install_missing() {
@@ -56,6 +57,10 @@ test)
     install_missing
     build default
     ctest --preset default
+    # The printing and drawing tests on days whose digits differ from today's, in another zone.
+    for day in 2027-08-24 2028-02-29; do
+        TZ=Pacific/Kiritimati faketime "$day 23:30:00" ctest --preset default -R 'printing|drawing|reporttool'
+    done
     # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
     build asan
     ctest --preset asan

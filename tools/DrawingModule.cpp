@@ -7,7 +7,6 @@
 #include "DrawingExport.h"
 #include "DrawingModule.h"
 #include "MeshGeometry.h"
-#include "SafeFile.h"
 #include "Sheet.h"
 
 namespace {
@@ -54,25 +53,27 @@ private:
     std::unique_ptr<QGuiApplication> app_;
 };
 
-std::optional<QString> Write(const TMeshCalc& calc, double koef, const QString& author, int paper,
-    const QString& path, const QStringList& tableRows, QChar decimalSeparator)
+std::optional<QString> Draw(
+    const TMeshCalc& calc, const TDrawingRequest& request, const QString& path, QByteArray& bytes)
 {
     try {
         std::optional<TPaintingApplication> app;
         if (DrawingFormatOf(path) != TDrawingFormat::Dxf)
             app.emplace();
-        ExportDrawing(calc, koef, author, Papers[paper], path, tableRows, decimalSeparator);
+        TSheetInfo info;
+        info.paper = Papers[request.paper];
+        info.author = request.author;
+        info.tableRows = request.tableRows;
+        info.decimalSeparator = request.decimalSeparator;
+        info.date = request.date;
+        bytes = DrawingFile(calc, request.koef, info, path);
         return std::nullopt;
-    } catch (const TDrawingError& e) {
-        return QString::fromUtf8(e.what());
-    } catch (const TFileWriteError& e) {
-        return QString::fromUtf8(e.what());
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
 }
 
-constexpr TDrawingModuleApi Api { DrawingModuleVersion, KnownFormat, Paper, Write };
+constexpr TDrawingModuleApi Api { DrawingModuleVersion, KnownFormat, Paper, Draw };
 
 } // namespace
 

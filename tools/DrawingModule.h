@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -16,20 +18,30 @@ inline constexpr const char* DrawingModuleName = "gearmesh-report-drawing.so";
 // The function the module exports, returning its TDrawingModuleApi.
 inline constexpr const char* DrawingModuleEntry = "GearmeshReportDrawingModule";
 // Raised whenever TDrawingModuleApi changes.
-inline constexpr int DrawingModuleVersion = 2;
+inline constexpr int DrawingModuleVersion = 3;
+
+// What the sheet shows besides the pair.
+struct TDrawingRequest {
+    double koef = 0.0;
+    QString author;
+    int paper = -1; // an index of `paper`
+    QStringList tableRows;
+    QChar decimalSeparator = u'.';
+    QDate date; // the title block's day
+};
 
 struct TDrawingModuleApi {
     int version;
     // Whether the file's extension names a drawing format (.svg, .pdf, .dxf).
     bool (*knownFormat)(const QString& path);
-    // The paper of a name (A4, A3, A2, A1, any case) as an index for `write`; -1 for another
-    // name; the default paper for an empty name.
+    // The paper of a name (A4, A3, A2, A1, any case) as an index for TDrawingRequest; -1 for
+    // another name; the default paper for an empty name.
     int (*paper)(const QString& name);
-    // Draws the record at koef and writes `path`; on failure nothing is written and the reason is
-    // returned. Creates the QGuiApplication that painting needs, on the offscreen platform, for
-    // as long as it paints. Never throws.
-    std::optional<QString> (*write)(const TMeshCalc& calc, double koef, const QString& author, int paper,
-        const QString& path, const QStringList& tableRows, QChar decimalSeparator);
+    // The bytes of the file `path` of the record drawn as asked, in the format of its extension;
+    // the reason when it cannot be drawn. Writes nothing. Creates the QGuiApplication that
+    // painting needs, on the offscreen platform, for as long as it paints. Never throws.
+    std::optional<QString> (*draw)(
+        const TMeshCalc& calc, const TDrawingRequest& request, const QString& path, QByteArray& bytes);
 };
 
 using TDrawingModuleEntry = const TDrawingModuleApi* (*)();

@@ -199,19 +199,33 @@ std::optional<QString> CheckDrawing(const TDrawingModuleApi& module, const TOpti
 }
 
 // The drawing of the case that was done; a message and status 1 when it cannot be made.
-void WriteDrawing(
-    const TDrawingModuleApi& module, int paper, const TOptions& o, const TCaseResult& c, TToolResult& r)
+void WriteDrawing(const TDrawingModuleApi& module, int paper, const TOptions& o, const TCaseResult& c,
+    QDate date, TToolResult& r)
 {
     const TMeshCalc& calc = *c.geometry;
-    const auto wrong = module.write(
-        calc, calc.koef, o.in.author, paper, *o.drawing, CheckTables(calc, o.cases.sep), o.cases.sep);
+    TDrawingRequest request;
+    request.koef = calc.koef;
+    request.author = o.in.author;
+    request.paper = paper;
+    request.tableRows = CheckTables(calc, o.cases.sep);
+    request.decimalSeparator = o.cases.sep;
+    request.date = date;
+    QByteArray bytes;
+    std::optional<QString> wrong = module.draw(calc, request, *o.drawing, bytes);
+    if (!wrong) {
+        try {
+            WriteFileSafely(*o.drawing, bytes);
+        } catch (const TFileWriteError& e) {
+            wrong = QString::fromUtf8(e.what());
+        }
+    }
     if (wrong) {
         r.err += wrong->toUtf8() + '\n';
         r.exitCode = ExitRefused;
     }
 }
 
-TToolResult RunOneCase(const TOptions& o)
+TToolResult RunOneCase(const TOptions& o, QDate today)
 {
     TToolResult r;
     // The drawing's options are checked before any case runs.
@@ -251,7 +265,7 @@ TToolResult RunOneCase(const TOptions& o)
         }
     }
     if (module)
-        WriteDrawing(*module, paper, o, c, r);
+        WriteDrawing(*module, paper, o, c, today, r);
     return r;
 }
 
@@ -299,7 +313,7 @@ int RunReportTool(const QStringList& args, TToolStreams& streams)
         s.jobs = o.jobs;
         return RunBatch(s, streams);
     }
-    const TToolResult r = RunOneCase(o);
+    const TToolResult r = RunOneCase(o, streams.Today());
     streams.Out(r.out);
     streams.Err(r.err);
     return r.exitCode;

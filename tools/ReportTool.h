@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <QByteArray>
+#include <QDate>
 #include <QStringList>
 
 struct TToolResult {
@@ -27,6 +28,8 @@ public:
     virtual bool Out(const QByteArray& bytes) = 0;
     virtual void Err(const QByteArray& bytes) = 0;
     virtual bool ErrIsTerminal() const { return false; }
+    // The day a drawing's title block gives.
+    virtual QDate Today() const { return QDate::currentDate(); }
     // Standard input, for --batch -.
     virtual std::FILE* In() { return stdin; }
 };

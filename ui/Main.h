@@ -11,6 +11,7 @@
 #include "Edit.h"
 #include "MeshCalc.h"
 #include "MessageBox.h"
+#include "Sheet.h"
 #include "Workflow.h"
 
 class QFileDialog;
@@ -42,6 +43,8 @@ public:
     const TWorkflow& Workflow() const { return flow_; }
     // The window "Картина зацепления", once "Чертеж" has made it; nullptr before.
     TMeshWindow* MeshWindow() const { return meshWindow_.get(); }
+    // The day the drawing's title block gives; today unless set.
+    void SetClock(TClock clock);
 
 signals:
     // The workflow's Geometry() has changed; `geometry` is null when there is none.
@@ -110,6 +113,7 @@ private:
 
     std::unique_ptr<TMeshWindow> meshWindow_; // made by the first "Чертеж"
     TDrawingPanel* drawingPanel_ = nullptr; // inside meshWindow_
+    TClock clock_ = Today;
 
     // Helpers of MainOutput.cpp.
     // SaveDialog1, built and set up on first use.

@@ -33,6 +33,13 @@ bool SamePairAs(TMeshCalc a, const TMeshCalc& b)
 
 } // namespace
 
+void TForm1::SetClock(TClock clock)
+{
+    clock_ = std::move(clock);
+    if (drawingPanel_)
+        drawingPanel_->SetClock(clock_);
+}
+
 void TForm1::btDrawingClick()
 {
     if (!meshWindow_) {
@@ -42,6 +49,7 @@ void TForm1::btDrawingClick()
         // another, so PrintSheet draws the sheet for that page.
         drawingPanel_ = new TDrawingPanel([this](const QByteArray&) { PrintSheet(); });
         // The panel's failures go to the general fault report, over its window.
+        drawingPanel_->SetClock(clock_);
         drawingPanel_->SetErrorReport([this](const QString& text) { ReportFault(meshWindow_.get(), text); });
         meshWindow_->SetDrawing(drawingPanel_);
         const std::optional<TMeshCalc>& geometry = flow_.Geometry();

@@ -30,6 +30,19 @@ constexpr double MmPerInch = 25.4;
 
 using TRun = TProgramRun;
 
+// The title block's day in these tests: every digit differs from today's on most days.
+const QDate SheetDay(2028, 2, 29);
+
+TSheetInfo Sheet(const QString& author, TPaper paper, const QStringList& tableRows = {})
+{
+    TSheetInfo info;
+    info.paper = paper;
+    info.author = author;
+    info.tableRows = tableRows;
+    info.date = SheetDay;
+    return info;
+}
+
 TRun RunTool(const QString& program, const QStringList& args) { return RunProgram(program, args); }
 
 QString Tool(const char* name)
@@ -84,7 +97,7 @@ TEST_P(DxfMeasured, CirclesProfilesThicknessesAndMeshAsRecorded)
 {
     const TMeshCalc c = GetParam().record();
     const QString dxf = Path("mesh.dxf");
-    ExportDrawing(c, Koef, QStringLiteral("Иванов"), DefaultPaper, dxf);
+    ExportDrawing(c, Koef, Sheet(QStringLiteral("Иванов"), DefaultPaper), dxf);
 
     QJsonObject rec;
     rec["aw"] = c.aw;
@@ -131,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, DxfMeasured, ::testing::ValuesIn(DxfCases),
 TEST_F(DrawingFiles, DxfTextsAreWindows1251)
 {
     const QString dxf = Path("mesh.dxf");
-    ExportDrawing(DefaultPair(), Koef, QStringLiteral("Петров П.П."), DefaultPaper, dxf);
+    ExportDrawing(DefaultPair(), Koef, Sheet(QStringLiteral("Петров П.П."), DefaultPaper), dxf);
     const QByteArray bytes = ReadAll(dxf);
     EXPECT_TRUE(bytes.contains("ANSI_1251"));
     // "Картина зацепления" and the author in Windows-1251, not in UTF-8.
@@ -167,7 +180,7 @@ TEST_F(DrawingFiles, PdfPageIsTheLandscapeSheet)
     const QString pdfinfo = Tool("pdfinfo");
     for (TPaper paper : { TPaper::A4, TPaper::A1 }) {
         const QString pdf = Path("sheet.pdf");
-        ExportDrawing(DefaultPair(), Koef, QStringLiteral("Автор"), paper, pdf);
+        ExportDrawing(DefaultPair(), Koef, Sheet(QStringLiteral("Автор"), paper), pdf);
         const TRun r = RunTool(pdfinfo, { pdf });
         ASSERT_EQ(r.exitCode, 0) << r.out.toStdString();
         const auto m
@@ -184,13 +197,13 @@ TEST_F(DrawingFiles, PdfPageIsTheLandscapeSheet)
 TEST_F(DrawingFiles, PdfTitleBlockNamesAuthorScaleAndDrawing)
 {
     const QString pdf = Path("sheet.pdf");
-    ExportDrawing(PublishedPair(), 2.5, QStringLiteral("Сидоров С.С."), TPaper::A3, pdf,
-        { QStringLiteral("eps = 1.2   ok") });
+    ExportDrawing(PublishedPair(), 2.5,
+        Sheet(QStringLiteral("Сидоров С.С."), TPaper::A3, { QStringLiteral("eps = 1.2   ok") }), pdf);
     const TRun r = RunTool(Tool("pdftotext"), { pdf, QStringLiteral("-") });
     ASSERT_EQ(r.exitCode, 0) << r.out.toStdString();
     for (const QString& want :
         { QStringLiteral("Картина зацепления"), QStringLiteral("Сидоров С.С."), QStringLiteral("M 2.5:1"),
-            QStringLiteral("eps = 1.2"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) })
+            QStringLiteral("eps = 1.2"), QStringLiteral("29.02.2028") })
         EXPECT_TRUE(r.out.contains(want)) << want.toStdString() << " not in\n" << r.out.toStdString();
 }
 
@@ -237,7 +250,7 @@ TEST_F(DrawingFiles, CentresOutsideTheFrameAreMarkedAtItsEdge)
             }
         }
         const QString pdf = Path("centres.pdf");
-        ExportDrawing(tc.calc, tc.koef, QStringLiteral("Автор"), TPaper::A1, pdf);
+        ExportDrawing(tc.calc, tc.koef, Sheet(QStringLiteral("Автор"), TPaper::A1), pdf);
         const QString text = RunTool(Tool("pdftotext"), { pdf, QStringLiteral("-") }).out;
         EXPECT_EQ(text.contains(QStringLiteral("O1: PO = 65 мм")), tc.outside) << text.toStdString();
         EXPECT_EQ(text.contains(QStringLiteral("O2: PO = 130 мм")), tc.outside);
@@ -296,7 +309,7 @@ TEST_F(DrawingFiles, PdfBasePitchMarksAreKoefBasePitchesApart)
     constexpr int Dpi = 200;
     for (const TCase& tc : cases) {
         const QString pdf = Path("marks.pdf");
-        ExportDrawing(tc.calc, tc.koef, QStringLiteral("Автор"), TPaper::A4, pdf);
+        ExportDrawing(tc.calc, tc.koef, Sheet(QStringLiteral("Автор"), TPaper::A4), pdf);
         const TRun r = RunTool(Tool("pdftoppm"),
             { QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-png"),
                 QStringLiteral("-singlefile"), pdf, Path("marks") });
@@ -364,7 +377,7 @@ TEST_P(BadDrawing, ClearMessageAndTheOldFileStays)
         }
         for (const QString& target : { fresh, old }) {
             try {
-                ExportDrawing(c, koef, QStringLiteral("Автор"), DefaultPaper, target);
+                ExportDrawing(c, koef, Sheet(QStringLiteral("Автор"), DefaultPaper), target);
                 ADD_FAILURE() << "no error for " << target.toStdString();
             } catch (const TDrawingError& e) {
                 EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
@@ -382,7 +395,7 @@ TEST_F(DrawingFiles, UnknownExtensionIsRefusedAndWritesNothing)
 {
     const QString path = Path("mesh.png");
     try {
-        ExportDrawing(DefaultPair(), Koef, QStringLiteral("Автор"), DefaultPaper, path);
+        ExportDrawing(DefaultPair(), Koef, Sheet(QStringLiteral("Автор"), DefaultPaper), path);
         ADD_FAILURE() << "no error";
     } catch (const TDrawingError& e) {
         EXPECT_NE(std::string(e.what()).find(".svg, .pdf или .dxf"), std::string::npos) << e.what();
@@ -398,7 +411,7 @@ TEST_F(DrawingFiles, UnwritableFolderNamesTheFile)
 {
     const QString path = Path("missing/folder/mesh.dxf");
     try {
-        ExportDrawing(DefaultPair(), Koef, QStringLiteral("Автор"), DefaultPaper, path);
+        ExportDrawing(DefaultPair(), Koef, Sheet(QStringLiteral("Автор"), DefaultPaper), path);
         ADD_FAILURE() << "no error";
     } catch (const TFileWriteError& e) {
         EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("mesh.dxf")), -1) << e.what();

@@ -321,6 +321,22 @@ TEST_F(ReportToolDrawing, SheetNumbersTakeTheSeparator)
     EXPECT_FALSE(text.contains(QStringLiteral("22.296")));
 }
 
+// The title block gives the day of the tool's clock.
+TEST_F(ReportToolDrawing, TitleBlockDayFromTheClock)
+{
+    class TFixedDay : public TToolStreams {
+    public:
+        bool Out(const QByteArray&) override { return true; }
+        void Err(const QByteArray& bytes) override { err += bytes; }
+        QDate Today() const override { return { 2029, 11, 30 }; }
+        QByteArray err;
+    } streams;
+    SetDrawingModulePath(QStringLiteral(GEARMESH_DRAWING_MODULE));
+    const QString svg = QString::fromStdString(Path("day.svg"));
+    ASSERT_EQ(RunReportTool(Published + QStringList { "--drawing", svg }, streams), ExitOk) << streams.err.toStdString();
+    EXPECT_TRUE(ReadFile(svg.toStdString()).contains(">30.11.2029<"));
+}
+
 TEST_F(ReportToolDrawing, PdfPageSize)
 {
     const std::string pdf = Path("mesh.PDF");

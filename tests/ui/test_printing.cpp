@@ -1040,10 +1040,14 @@ TEST_F(PrintQueue, SubmittingIsRefusedWithTheServersReason)
 
 class DrawingPrint : public PrintQueue {
 protected:
+    // The day of the sheets these tests print: its digits differ from today's on most days.
+    static inline const QDate SheetDay { 2027, 8, 24 };
+
     // "Расчет", "Выбор" and "Чертеж": the sheet is drawn at koef 5 on `paper`.
     void OpenDrawing(TPaper paper)
     {
         RunToScaled(1);
+        form->SetClock([] { return SheetDay; });
         Click("btDrawing");
         ASSERT_NE(form->MeshWindow(), nullptr);
         panel = form->MeshWindow()->findChild<TDrawingPanel*>(QStringLiteral("DrawingPanel"));
@@ -1113,9 +1117,9 @@ TEST_F(DrawingPrint, ASheetLargerThanThePageIsFittedWithItsScaleInTheTitleBlock)
     EXPECT_TRUE(
         sentText.contains(QStringLiteral("M ") + QString::number(5.0 * fit, 'f', 4) + QStringLiteral(":1")))
         << sentText.toStdString();
-    EXPECT_TRUE(
-        text.contains(QStringLiteral("A1 ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))))
-        << text.toStdString();
+    // The title block's day from the window's clock, in the document it submitted.
+    for (const QString& want : { SheetDay.toString(QStringLiteral("dd.MM.yyyy")), QStringLiteral("Лист 1 A1") })
+        EXPECT_TRUE(sentText.contains(want)) << want.toStdString() << " not in " << sentText.toStdString();
 }
 
 TEST_F(DrawingPrint, ASheetOfThePagesSizePrintsOneToOne)
