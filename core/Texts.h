@@ -2,12 +2,18 @@
 // The workflow's own message texts, the bad-number message and the decimal separator.
 
 #include <limits>
+#include <optional>
 
 #include <QChar>
 #include <QString>
 
 inline constexpr const char* MsgNoAuthor = "Введите Ф.И.О. автора расчета";
 inline constexpr const char* MsgWrongRatio = "Не выполняется заданное u";
+
+// Free text that goes into the report and the drawing's files (the author): any character but
+// a control character, a tab excepted. Returns the message naming the first control character
+// and its position (from 1), or nothing for an allowed text.
+std::optional<QString> FreeTextFault(const QString& text);
 
 // No limit on the length of a quoted text.
 inline constexpr qsizetype QuoteWhole = std::numeric_limits<qsizetype>::max();

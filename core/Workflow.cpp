@@ -174,6 +174,16 @@ void TWorkflow::Ksi1Changed()
 
 // ---- "Ввод", "Расчет", "Новый" ----
 
+bool TWorkflow::NameFits()
+{
+    const auto fault = FreeTextFault(Text(TField::edInputName));
+    if (!fault)
+        return true;
+    Notify({ TNoticeKind::Message, *fault });
+    view_.FocusField(TField::edInputName);
+    return false;
+}
+
 TOutcome TWorkflow::Name()
 {
     return Run([this] {
@@ -182,6 +192,8 @@ TOutcome TWorkflow::Name()
             view_.FocusField(TField::edInputName);
             return TOutcome::Stopped;
         }
+        if (!NameFits())
+            return TOutcome::Stopped;
         Apply(TTransition::NameAccepted);
         view_.FocusField(TField::edInputaw);
         return TOutcome::Done;
@@ -191,6 +203,9 @@ TOutcome TWorkflow::Name()
 TOutcome TWorkflow::Calculate()
 {
     return Run([this] {
+        // The name goes into the report's first lines: one with a control character never does.
+        if (!NameFits())
+            return TOutcome::Stopped;
         // At the first field that is no number the command ends; the fields before keep their values.
         if (!ReadNumber(TField::edInputaw, calc_.aw) || !ReadNumber(TField::edInputu, calc_.u)
             || !ReadNumber(TField::edInputm, calc_.m))

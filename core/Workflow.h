@@ -95,6 +95,8 @@ private:
     // Reads a number from a field into `target`; on a bad text shows the
     // message, focuses the field and returns false, leaving `target` alone.
     bool ReadNumber(TField field, double& target);
+    // Whether edInputName holds no control character; otherwise shows why and focuses it.
+    bool NameFits();
 
     // The closing step of CalcKsi, by its outcome.
     void ShowShift();

@@ -37,6 +37,59 @@ TEST_F(WorkflowTest, NameNeedsATextAndMovesTheFocus)
     EXPECT_EQ(Flags(), StateFlags(2));
 }
 
+// A name with a control character would break the report's lines and the drawing's files.
+TEST_F(WorkflowTest, NameWithAControlCharacterIsRefused)
+{
+    const struct {
+        QString name;
+        const char* message; // nullptr: taken
+    } cases[] = {
+        { QStringLiteral("Иванов\nИ.И."), "Ф.И.О. автора содержит управляющий символ U+000A (позиция 7): "
+                                           "допускается только табуляция" },
+        { QStringLiteral("a\rb"), "Ф.И.О. автора содержит управляющий символ U+000D (позиция 2): "
+                                   "допускается только табуляция" },
+        { QString(QChar(0)) + u'x', "Ф.И.О. автора содержит управляющий символ U+0000 (позиция 1): "
+                                     "допускается только табуляция" },
+        { QStringLiteral("x\u007F"), "Ф.И.О. автора содержит управляющий символ U+007F (позиция 2): "
+                                      "допускается только табуляция" },
+        { QStringLiteral("x\u0085"), "Ф.И.О. автора содержит управляющий символ U+0085 (позиция 2): "
+                                      "допускается только табуляция" },
+        { QStringLiteral("a\fb"), "Ф.И.О. автора содержит управляющий символ U+000C (позиция 2): "
+                                   "допускается только табуляция" },
+        { QStringLiteral("Иванов\tИ.И."), nullptr },
+        { QStringLiteral("<&> \"'^ \u00A0\u2028"), nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        flow.Edit(TField::edInputName, c.name);
+        view.notices.clear();
+        view.focused.clear();
+        if (!c.message) {
+            EXPECT_EQ(flow.Name(), TOutcome::Done);
+            EXPECT_TRUE(Notices().empty());
+            flow.NewCalc();
+            continue;
+        }
+        EXPECT_EQ(flow.Name(), TOutcome::Stopped);
+        EXPECT_EQ(Notices(), std::vector { Message(c.message) });
+        EXPECT_EQ(view.focused, std::vector { TField::edInputName });
+        EXPECT_EQ(Flags(), StateFlags(1));
+        EXPECT_EQ(Text(TField::edInputName), c.name) << "the name is kept to be corrected";
+    }
+    // Typed after "Ввод", it stops "Расчет" before anything is written.
+    flow.Edit(TField::edInputName, QStringLiteral("a"));
+    ASSERT_EQ(flow.Name(), TOutcome::Done);
+    flow.Edit(TField::edInputName, QStringLiteral("a\r\nb"));
+    view.notices.clear();
+    EXPECT_EQ(flow.Calculate(), TOutcome::Stopped);
+    const std::vector<TNotice> notices = Notices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].text.contains(u"U+000D (позиция 2)"));
+    EXPECT_TRUE(view.report.isEmpty());
+    EXPECT_EQ(view.focused.back(), TField::edInputName);
+    EXPECT_FALSE(flow.Geometry());
+}
+
 TEST_F(WorkflowTest, DesignedInputsFillEveryTextAndTheReport)
 {
     EXPECT_EQ(Calculate(), TOutcome::Done);

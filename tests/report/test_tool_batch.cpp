@@ -196,24 +196,27 @@ INSTANTIATE_TEST_SUITE_P(Rows, BatchBadRows,
 
 TEST_F(Batch, QuotedFieldsCrLfAndByteOrderMark)
 {
-    // An author with a comma, a quote and a line end; CR LF line ends; a BOM before the header.
+    // An author with a comma and a quote; one with a line end, which no report may hold; CR LF
+    // line ends; a BOM before the header.
     const QByteArray csv = "\xEF\xBB\xBF m , aw,u,author\r\n"
-                           "8,195,2,\"Жук, \"\"Ж\"\"\r\nЖ.\"\r\n"
+                           "8,195,2,\"Жук, \"\"Ж\"\" Ж.\"\r\n"
                            "\r\n"
-                           "8,195,2,\"\"\r\n";
+                           "8,195,2,\"\"\r\n"
+                           "8,195,2,\"Жук\r\nЖ.\"\r\n";
     const TToolResult r = RunExecutable({ "--batch", Write(csv) });
-    EXPECT_EQ(r.exitCode, ExitOk) << r.err.toStdString();
+    EXPECT_EQ(r.exitCode, ExitRefused) << r.err.toStdString();
     const std::vector<QByteArray> blocks = TextBlocks(r.out);
-    ASSERT_EQ(blocks.size(), 2u) << "the empty line is no case";
-    EXPECT_TRUE(blocks[0].startsWith("# row 1\nАвтор расчета   Жук, \"Ж\"\r\nЖ.\n"))
-        << blocks[0].toStdString();
+    ASSERT_EQ(blocks.size(), 3u) << "the empty line is no case";
+    EXPECT_TRUE(blocks[0].startsWith("# row 1\nАвтор расчета   Жук, \"Ж\" Ж.\n")) << blocks[0].toStdString();
     EXPECT_TRUE(blocks[1].startsWith("# row 2\nАвтор расчета   \n")) << blocks[1].toStdString();
     const QByteArray single = RunReportTool({ "--aw", "195", "--u", "2", "--m", "8" }).out;
     EXPECT_EQ(blocks[1].mid(blocks[1].indexOf("\n-")), single.mid(single.indexOf("\n-")));
+    EXPECT_EQ(blocks[2], "# row 3\n# message: Ф.И.О. автора содержит управляющий символ U+000D (позиция 4): "
+                         "допускается только табуляция\n");
 
     // The author comes back quoted in the CSV output.
     const TToolResult out = RunExecutable({ "--batch", Write(csv), "--format", "csv" });
-    EXPECT_TRUE(out.out.contains("\n1,8,195,2,\"Жук, \"\"Ж\"\"\r\nЖ.\",195,")) << out.out.toStdString();
+    EXPECT_TRUE(out.out.contains("\n1,8,195,2,\"Жук, \"\"Ж\"\" Ж.\",195,")) << out.out.toStdString();
     EXPECT_TRUE(out.out.startsWith("row,input_m,input_aw,input_u,input_author,aw,u,m,Alfsb,"));
 
     // A quote that is never closed takes the rest of the file, and says so.

@@ -70,6 +70,29 @@ TEST_F(CalculationTest, InputLineCopiesTheTextsAsTyped)
     EXPECT_EQ(calc.u, 2.0);
 }
 
+// A pasted name with a line break is refused by "Ввод" and by "Расчет", the name kept to be mended.
+TEST_F(CalculationTest, NameWithAControlCharacterIsRefused)
+{
+    const QString name = QStringLiteral("Иванов\x01И.И.");
+    Find<QLineEdit>("edInputName")->setText(name);
+    Click("btName");
+    TShownBox box = OneBox();
+    EXPECT_EQ(box.text, "Ф.И.О. автора содержит управляющий символ U+0001 (позиция 7): допускается только табуляция");
+    EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+    EXPECT_FALSE(Shown("gbInputData"));
+    EXPECT_EQ(Focus(), Find<QWidget>("edInputName"));
+    EXPECT_EQ(Find<QLineEdit>("edInputName")->text(), name);
+
+    Type("edInputName", "Иванов");
+    Click("btName");
+    ASSERT_TRUE(Shown("gbInputData"));
+    Find<QLineEdit>("edInputName")->setText(name);
+    const QStringList before = MemoLines();
+    Click("btCalculation");
+    EXPECT_TRUE(OneBox().text.contains(u"U+0001"));
+    EXPECT_EQ(MemoLines(), before) << "nothing written";
+}
+
 TEST_F(CalculationTest, NameIsNeededForTheInputGroup)
 {
     Type("edInputName", "");
