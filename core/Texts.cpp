@@ -36,18 +36,25 @@ QString Quoted(const QString& text, qsizetype longest)
 
 } // namespace
 
-std::optional<QString> FreeTextFault(const QString& text)
+qsizetype ControlCharacterAt(const QString& text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
         // C0, DEL and C1: none has a glyph, and LF, CR or NUL would break a line-based file.
-        if (c != u'\t' && c.category() == QChar::Other_Control)
-            return QStringLiteral("Ф.И.О. автора содержит управляющий символ U+%1 (позиция %2): "
-                                  "допускается только табуляция")
-                .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'))
-                .arg(i + 1);
+        if (text[i] != u'\t' && text[i].category() == QChar::Other_Control)
+            return i;
     }
-    return std::nullopt;
+    return -1;
+}
+
+std::optional<QString> FreeTextFault(const QString& text)
+{
+    const qsizetype i = ControlCharacterAt(text);
+    if (i < 0)
+        return std::nullopt;
+    return QStringLiteral("Ф.И.О. автора содержит управляющий символ U+%1 (позиция %2): "
+                          "допускается только табуляция")
+        .arg(QString::number(text[i].unicode(), 16).toUpper().rightJustified(4, u'0'))
+        .arg(i + 1);
 }
 
 QString BadNumberText(const QString& text, qsizetype longest)

@@ -4,11 +4,10 @@
 
 namespace {
 
-constexpr const char* Codec = "windows-1251";
 
 QStringEncoder NewEncoder()
 {
-    QStringEncoder encoder(Codec);
+    QStringEncoder encoder(ReportCodec);
     if (!encoder.isValid())
         throw TReportFileError("Кодировка Windows-1251 недоступна: отчет не может быть записан");
     return encoder;

@@ -6,6 +6,9 @@
 
 #include "SafeFile.h"
 
+// The code page of the report file, as Qt's converters name it.
+inline constexpr const char* ReportCodec = "windows-1251";
+
 // A report that cannot be encoded or written.
 using TReportFileError = TFileWriteError;
 

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -131,8 +133,8 @@ void WriteDirectly(const std::string& path, const QByteArray& bytes, int extraFl
     fd.Close();
 }
 
-// A temporary file beside `path`, renamed over it once its bytes are on disk.
-void Replace(const std::string& path, const QByteArray& bytes, const struct stat* old)
+// A temporary file beside `path` holding `bytes` on disk, with the mode the target keeps or gets.
+std::string WriteTemporary(const std::string& path, const QByteArray& bytes, const struct stat* old)
 {
     const std::size_t slash = path.rfind('/');
     std::string tmp = path.substr(0, slash + 1) + '.' + path.substr(slash + 1) + ".XXXXXX";
@@ -158,45 +160,56 @@ void Replace(const std::string& path, const QByteArray& bytes, const struct stat
         if (::fsync(fd.Get()) != 0)
             Fail();
         fd.Close();
-        if (::rename(tmp.c_str(), path.c_str()) != 0)
-            Fail();
     } catch (...) {
         ::unlink(tmp.c_str());
         throw;
     }
-    // The rename is on disk with the folder; the file is complete whatever happens to this.
+    return tmp;
+}
+
+// The temporary file renamed over `path`, and the rename made durable with the folder.
+void PutInPlace(const std::string& tmp, const std::string& path)
+{
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(tmp.c_str());
+        throw TWriteFailed { error };
+    }
+    // The file is complete whatever happens to this.
     TFd dir(::open(Dir(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Get() >= 0)
         ::fsync(dir.Get());
 }
 
-void Write(const QString& absolute, const QByteArray& bytes)
+// How a write of `absolute` is done: the stream to write directly, or the file to replace.
+struct TPlan {
+    std::string path; // where the bytes land
+    int directFlags = -1; // open flags of a direct write; -1: replaced through a temporary file
+    std::optional<struct stat> old; // the file replaced, when there is one
+};
+
+TPlan Plan(const QString& absolute)
 {
     const TTarget target = Resolve(QFile::encodeName(absolute).toStdString());
-    if (target.descriptor) {
-        // Appending keeps what a shell's ">>" already holds; a pipe or a terminal ignores it.
-        WriteDirectly(target.path, bytes, O_APPEND);
-        return;
-    }
+    // Appending keeps what a shell's ">>" already holds; a pipe or a terminal ignores it.
+    if (target.descriptor)
+        return { target.path, O_APPEND, std::nullopt };
     struct stat st;
     if (::stat(target.path.c_str(), &st) != 0) {
         if (errno != ENOENT)
             Fail();
-        Replace(target.path, bytes, nullptr);
-        return;
+        return { target.path, -1, std::nullopt };
     }
     if (S_ISDIR(st.st_mode)) {
         errno = EISDIR;
         Fail();
     }
-    if (!S_ISREG(st.st_mode)) {
-        WriteDirectly(target.path, bytes, 0);
-        return;
-    }
+    if (!S_ISREG(st.st_mode))
+        return { target.path, 0, std::nullopt };
     // A file its owner made read-only is not replaced behind his back, although the folder allows it.
     if (::access(target.path.c_str(), W_OK) != 0)
         Fail();
-    Replace(target.path, bytes, &st);
+    return { target.path, -1, st };
 }
 
 } // namespace
@@ -208,13 +221,53 @@ TFileWriteError FileWriteError(const QString& path, const QString& reason)
         QStringLiteral("Не удается сохранить файл \"%1\": %2").arg(name, reason).toStdString());
 }
 
-void WriteFileSafely(const QString& path, const QByteArray& bytes)
+TPreparedFile::TPreparedFile(const QString& path, const QByteArray& bytes)
+    : path_(path)
 {
     if (path.isEmpty())
         throw FileWriteError(path, Reason(ENOENT));
     try {
-        Write(QFileInfo(path).absoluteFilePath(), bytes);
+        const TPlan plan = Plan(QFileInfo(path).absoluteFilePath());
+        target_ = plan.path;
+        directFlags_ = plan.directFlags;
+        if (directFlags_ >= 0) {
+            // A stream cannot take bytes back, nor be opened twice without its reader seeing an
+            // end: the bytes go out on Commit.
+            direct_ = bytes;
+        } else {
+            temporary_ = WriteTemporary(target_, bytes, plan.old ? &*plan.old : nullptr);
+        }
     } catch (const TWriteFailed& failed) {
         throw FileWriteError(path, Reason(failed.error));
     }
 }
+
+TPreparedFile::TPreparedFile(TPreparedFile&& other) noexcept
+    : path_(std::move(other.path_))
+    , target_(std::move(other.target_))
+    , temporary_(std::exchange(other.temporary_, {}))
+    , direct_(std::move(other.direct_))
+    , directFlags_(std::exchange(other.directFlags_, -1))
+{
+}
+
+TPreparedFile::~TPreparedFile()
+{
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
+}
+
+void TPreparedFile::Commit()
+{
+    try {
+        if (directFlags_ >= 0) {
+            WriteDirectly(target_, direct_, std::exchange(directFlags_, -1));
+        } else if (!temporary_.empty()) {
+            PutInPlace(std::exchange(temporary_, {}), target_);
+        }
+    } catch (const TWriteFailed& failed) {
+        throw FileWriteError(path_, Reason(failed.error));
+    }
+}
+
+void WriteFileSafely(const QString& path, const QByteArray& bytes) { TPreparedFile(path, bytes).Commit(); }

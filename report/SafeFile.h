@@ -2,6 +2,7 @@
 // Writing a whole file so that a failure never costs the user the file that was there.
 
 #include <stdexcept>
+#include <string>
 
 #include <QByteArray>
 #include <QString>
@@ -14,6 +15,27 @@ public:
 
 // The message of a failed write of `path` for `reason`.
 TFileWriteError FileWriteError(const QString& path, const QString& reason);
+
+// A file written in two steps, so that several files are all replaced or none: the constructor
+// writes every byte to a temporary file beside the target and flushes it to disk (a full disk
+// fails here); Commit renames it over the target. Destroyed without Commit, the temporary file
+// is removed and the target stays as it was. A stream target (a pipe, a terminal) is written on
+// Commit. Both throw TFileWriteError; the rules for the target are those of WriteFileSafely.
+class TPreparedFile {
+public:
+    TPreparedFile(const QString& path, const QByteArray& bytes);
+    TPreparedFile(TPreparedFile&& other) noexcept;
+    TPreparedFile& operator=(TPreparedFile&&) = delete;
+    ~TPreparedFile();
+    void Commit();
+
+private:
+    QString path_;
+    std::string target_; // the file after following links
+    std::string temporary_; // empty once renamed or removed
+    QByteArray direct_;
+    int directFlags_ = -1; // open flags of a stream target; -1: a file replaced
+};
 
 // Writes `bytes` as the whole content of `path`.
 // - A regular file, or a name that does not exist yet, is written to a temporary file beside it,

@@ -16,28 +16,32 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <QFile>
+#include <QStringDecoder>
 
 #include "Csv.h"
 #include "DesignChecks.h"
 #include "ReportJson.h"
+#include "ReportFile.h"
 #include "ReportTool.h"
+#include "Texts.h"
 
 namespace {
 
-constexpr std::size_t ChunkRows = 256; // rows a thread takes at a time
-constexpr std::size_t ChunksPerJob = 2; // chunks in flight per thread: the bound on memory
+constexpr std::size_t ChunkRows = 256; // rows a thread takes at a time, at most
+constexpr std::size_t ChunkBytes = 1 << 20; // a chunk ends once its fields hold this many bytes
+constexpr std::size_t ChunksPerJob = 2; // chunks in flight per thread: with the two above, the bound on memory
+constexpr std::size_t MaxFields = 256; // more fields than any header names; a row of more is refused
+constexpr char16_t Replacement = u'\uFFFD';
 constexpr std::chrono::milliseconds ProgressInterval { 250 };
 const QByteArray Me = "gearmesh-report: ";
 const QString MessageSeparator = QStringLiteral("; ");
 
-enum TColumn { ColAw, ColU, ColM, ColAuthor, ColZ1, ColZ2, ColKsi1, ColKoef, ColumnCount };
-static_assert(std::size(BatchColumns) == ColumnCount);
-
 struct TRow {
     qint64 number = 0; // 1 for the first row after the header
-    std::vector<std::string> fields;
-    bool unterminated = false;
+    TCsvRecord record;
 };
 
 struct TChunkOutput {
@@ -80,9 +84,39 @@ void AppendNumber(QByteArray& line, double v)
     }
 }
 
+// The text of a field's bytes in the batch's encoding. UTF-8 was checked by the reader.
+class TFieldDecoder {
+public:
+    explicit TFieldDecoder(TInputEncoding encoding)
+        : encoding_(encoding)
+    {
+    }
+    QString operator()(const std::string& bytes)
+    {
+        if (encoding_ == TInputEncoding::Utf8)
+            return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        decoder_.resetState();
+        return decoder_.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    }
+
+private:
+    TInputEncoding encoding_;
+    QStringDecoder decoder_ { ReportCodec };
+};
+
+// A text that may go into any output: control characters (a tab excepted) replaced.
+QString Printable(QString text)
+{
+    for (qsizetype i; (i = ControlCharacterAt(text)) >= 0;)
+        text[i] = QChar(Replacement);
+    return text;
+}
+
+QString CodePoint(QChar c) { return QStringLiteral("U+") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'); }
+
 class TBatch {
 public:
-    TBatch(const TBatchSettings& s, std::vector<TColumn> columns)
+    TBatch(const TBatchSettings& s, std::vector<const TOptionSpec*> columns)
         : s_(s)
         , columns_(std::move(columns))
     {
@@ -92,67 +126,53 @@ public:
     TChunkOutput Run(const std::vector<TRow>& rows) const;
 
 private:
-    // The case of a row; false with the reason when the row cannot be a case.
-    bool Inputs(const TRow& row, TCaseInputs& in, QString& reason) const;
-    void Append(QByteArray& out, const TRow& row, const TCaseResult& r, bool ran) const;
-    void AppendCsv(QByteArray& out, const TRow& row, const TCaseResult& r, bool ran) const;
+    // The case of a row from its fields' texts; false with the reason when it cannot be a case.
+    bool Inputs(const QStringList& texts, TCaseInputs& in, QString& reason) const;
+    // The reason a record cannot be read into texts; nothing for one that can.
+    std::optional<QString> Unreadable(const TCsvRecord& record) const;
+    void Append(QByteArray& out, const TRow& row, const QStringList& texts, const TCaseResult& r, bool ran) const;
+    void AppendCsv(QByteArray& out, const TRow& row, const QStringList& texts, const TCaseResult& r, bool ran) const;
 
     const TBatchSettings& s_;
-    const std::vector<TColumn> columns_; // the header's columns in its order
+    // The header's columns in its order; nullptr for a column without a name, which is ignored.
+    const std::vector<const TOptionSpec*> columns_;
 };
 
-bool TBatch::Inputs(const TRow& row, TCaseInputs& in, QString& reason) const
+std::optional<QString> TBatch::Unreadable(const TCsvRecord& record) const
 {
-    if (row.unterminated) {
-        reason = QStringLiteral("a quoted field is not closed before the end of the input");
-        return false;
-    }
-    if (row.fields.size() != columns_.size()) {
-        reason = QStringLiteral("%1 fields where the header names %2")
-                     .arg(row.fields.size())
-                     .arg(columns_.size());
-        return false;
-    }
+    if (record.badUtf8 >= 0 && s_.encoding == TInputEncoding::Utf8)
+        return QStringLiteral("the byte at offset %1 of the input is not UTF-8 (a file saved in "
+                              "Windows-1251 is read with --encoding windows-1251)")
+            .arg(record.badUtf8);
+    if (record.unterminated)
+        return QStringLiteral("a quoted field is not closed before the end of the input");
+    if (record.tooLong)
+        return QStringLiteral("the row holds more than %1 bytes or %2 fields").arg(MaxRecordBytes).arg(MaxFields);
+    if (record.fields.size() != columns_.size())
+        return QStringLiteral("%1 fields where the header names %2").arg(record.fields.size()).arg(columns_.size());
+    return std::nullopt;
+}
+
+bool TBatch::Inputs(const QStringList& texts, TCaseInputs& in, QString& reason) const
+{
     for (std::size_t i = 0; i < columns_.size(); ++i) {
-        const TColumn col = columns_[i];
-        const QString text = QString::fromStdString(row.fields[i]);
-        // An empty optional field is as if the option were not given.
-        const bool given = !text.isEmpty();
-        switch (col) {
-        case ColAw:
-            in.aw = text;
-            break;
-        case ColU:
-            in.u = text;
-            break;
-        case ColM:
-            in.m = text;
-            break;
-        case ColAuthor:
-            in.author = text;
-            break;
-        case ColKsi1:
-            if (given)
-                in.ksi1 = text;
-            break;
-        case ColKoef:
-            if (given)
-                in.koef = text;
-            break;
-        case ColZ1:
-        case ColZ2: {
-            if (!given)
-                break;
-            const auto z = ParseInt32(text);
-            if (!z) {
-                reason = NotWholeNumber(QLatin1StringView(BatchColumns[col]), text);
-                return false;
-            }
-            (col == ColZ1 ? in.z1 : in.z2) = z;
-            break;
+        const TOptionSpec* col = columns_[i];
+        if (!col)
+            continue;
+        const QString& text = texts[qsizetype(i)];
+        const QString name = QString::fromLatin1(col->name);
+        // Free text has a rule of its own that names its control character; the rest are numbers.
+        const qsizetype control = col->freeText ? -1 : ControlCharacterAt(text);
+        if (control >= 0) {
+            reason = QStringLiteral("%1 holds the control character %2").arg(name, CodePoint(text[control]));
+            return false;
         }
-        case ColumnCount:
-            break;
+        // An empty optional field is as if the option were not given.
+        if (text.isEmpty() && !col->emptyIsGiven)
+            continue;
+        if (const auto wrong = col->toCase(in, text, name)) {
+            reason = *wrong;
+            return false;
         }
     }
     return true;
@@ -162,24 +182,32 @@ TChunkOutput TBatch::Run(const std::vector<TRow>& rows) const
 {
     TChunkOutput out;
     out.rows = rows.size();
+    TFieldDecoder decode(s_.encoding);
     for (const TRow& row : rows) {
         TCaseInputs in;
-        QString reason;
-        const bool ran = Inputs(row, in, reason);
+        QStringList texts;
+        std::optional<QString> reason = Unreadable(row.record);
+        if (!reason) {
+            for (const std::string& field : row.record.fields)
+                texts.append(decode(field));
+            QString wrong;
+            if (!Inputs(texts, in, wrong))
+                reason = wrong;
+        }
         TCaseResult r;
-        if (ran) {
+        if (!reason) {
             r = RunCase(in, s_.cases);
         } else {
-            r.messages.append(reason);
+            r.messages.append(*reason);
             r.exitCode = ExitRefused;
         }
-        Append(out.bytes, row, r, ran);
+        Append(out.bytes, row, texts, r, !reason);
         out.exitCode = std::max(out.exitCode, r.exitCode);
     }
     return out;
 }
 
-void TBatch::Append(QByteArray& out, const TRow& row, const TCaseResult& r, bool ran) const
+void TBatch::Append(QByteArray& out, const TRow& row, const QStringList& texts, const TCaseResult& r, bool ran) const
 {
     switch (s_.format) {
     case TOutputFormat::Text:
@@ -189,13 +217,13 @@ void TBatch::Append(QByteArray& out, const TRow& row, const TCaseResult& r, bool
         out += "# row " + QByteArray::number(row.number) + '\n';
         out += LinesText(CaseLines(r, s_.cases));
         for (const QString& m : r.messages)
-            out += "# message: " + m.toUtf8() + '\n';
+            out += "# message: " + Printable(m).toUtf8() + '\n';
         break;
     case TOutputFormat::Json:
         out += CaseJson(r, row.number) + '\n';
         break;
     case TOutputFormat::Csv:
-        AppendCsv(out, row, r, ran);
+        AppendCsv(out, row, texts, r, ran);
         break;
     }
 }
@@ -203,8 +231,10 @@ void TBatch::Append(QByteArray& out, const TRow& row, const TCaseResult& r, bool
 QByteArray TBatch::CsvHeader() const
 {
     QByteArray line = "row";
-    for (TColumn col : columns_)
-        line += QByteArray(",input_") + BatchColumns[col];
+    for (const TOptionSpec* col : columns_) {
+        if (col)
+            line += QByteArray(",input_") + col->name;
+    }
     for (const auto& [name, field] : RecordDoubleFields())
         line += QByteArray(",") + name;
     line += ",z1,z2";
@@ -213,13 +243,16 @@ QByteArray TBatch::CsvHeader() const
     return line + ",message\n";
 }
 
-void TBatch::AppendCsv(QByteArray& out, const TRow& row, const TCaseResult& r, bool ran) const
+void TBatch::AppendCsv(QByteArray& out, const TRow& row, const QStringList& texts, const TCaseResult& r, bool ran) const
 {
     out += QByteArray::number(row.number);
+    // The row's fields as read, in UTF-8 and printable; empty for a row that could not be read.
     for (std::size_t i = 0; i < columns_.size(); ++i) {
+        if (!columns_[i])
+            continue;
         out += ',';
-        if (i < row.fields.size())
-            AppendCsvField(out, QByteArray::fromStdString(row.fields[i]));
+        if (qsizetype(i) < texts.size())
+            AppendCsvField(out, Printable(texts[qsizetype(i)]).toUtf8());
     }
     // The record as the commands left it; nothing for a row that was not a case.
     for (const auto& [name, field] : RecordDoubleFields()) {
@@ -241,18 +274,25 @@ void TBatch::AppendCsv(QByteArray& out, const TRow& row, const TCaseResult& r, b
             out += CheckStatusName(c.status(*checks)).toLatin1();
     }
     out += ',';
-    AppendCsvField(out, r.messages.join(MessageSeparator).toUtf8());
+    AppendCsvField(out, Printable(r.messages.join(MessageSeparator)).toUtf8());
     out += '\n';
 }
 
 // A fixed set of threads running chunks in the order given.
 class TPool {
 public:
+    // Starts up to `threads` threads; fewer when the system refuses more (Started() says how many).
     explicit TPool(int threads)
     {
-        for (int i = 0; i < threads; ++i)
-            threads_.emplace_back([this] { Work(); });
+        try {
+            for (int i = 0; i < threads; ++i)
+                threads_.emplace_back([this] { Work(); });
+        } catch (const std::system_error& e) {
+            refusal_ = e.what();
+        }
     }
+    int Started() const { return int(threads_.size()); }
+    const std::string& Refusal() const { return refusal_; }
     ~TPool()
     {
         {
@@ -298,6 +338,7 @@ private:
     std::deque<std::function<void()>> tasks_;
     bool stop_ = false;
     std::vector<std::thread> threads_;
+    std::string refusal_;
 };
 
 // The progress line on a terminal, after a second.
@@ -305,7 +346,7 @@ class TProgress {
 public:
     TProgress(TToolStreams& streams, double afterSeconds)
         : streams_(streams)
-        , terminal_(streams.ErrIsTerminal())
+        , terminal_(streams.ProgressShown())
         , after_(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
               std::chrono::duration<double>(afterSeconds)))
     {
@@ -345,26 +386,41 @@ private:
     bool shown_ = false;
 };
 
-// The header's columns; a reason on a wrong header.
-std::optional<QString> ReadHeader(const std::vector<std::string>& names, std::vector<TColumn>& columns)
+// The header's columns; a reason on a wrong header. A column without a name (a trailing comma)
+// is ignored.
+std::optional<QString> ReadHeader(const TCsvRecord& header, TInputEncoding encoding,
+    std::vector<const TOptionSpec*>& columns)
 {
-    for (const std::string& raw : names) {
-        const QString name = QString::fromStdString(raw).trimmed();
-        const auto* found = std::find_if(std::begin(BatchColumns), std::end(BatchColumns),
-            [&name](const char* c) { return name == QLatin1StringView(c); });
-        if (found == std::end(BatchColumns))
-            return QStringLiteral("unknown column \"%1\" in the header").arg(name);
-        const auto col = TColumn(found - std::begin(BatchColumns));
-        if (std::find(columns.begin(), columns.end(), col) != columns.end())
+    if (header.badUtf8 >= 0 && encoding == TInputEncoding::Utf8)
+        return QStringLiteral("the byte at offset %1 of the header is not UTF-8").arg(header.badUtf8);
+    if (header.tooLong || header.unterminated)
+        return QStringLiteral("the header is not a line of column names");
+    TFieldDecoder decode(encoding);
+    for (const std::string& raw : header.fields) {
+        const QString name = decode(raw).trimmed();
+        if (name.isEmpty()) {
+            columns.push_back(nullptr);
+            continue;
+        }
+        const TOptionSpec* spec = FindOption(name);
+        if (!spec || spec->scope != TScope::Case)
+            return QStringLiteral("unknown column \"%1\" in the header").arg(Printable(name));
+        if (std::find(columns.begin(), columns.end(), spec) != columns.end())
             return QStringLiteral("column \"%1\" named twice in the header").arg(name);
-        columns.push_back(col);
+        columns.push_back(spec);
     }
-    for (TColumn required : { ColAw, ColU, ColM }) {
-        if (std::find(columns.begin(), columns.end(), required) == columns.end())
-            return QStringLiteral("the header has no column \"%1\"")
-                .arg(QLatin1StringView(BatchColumns[required]));
+    for (const TOptionSpec* required : CaseOptions()) {
+        if (required->required && std::find(columns.begin(), columns.end(), required) == columns.end())
+            return QStringLiteral("the header has no column \"%1\"").arg(QLatin1StringView(required->name));
     }
     return std::nullopt;
+}
+
+// The threads a batch runs on: as many as asked, but no more than the machine runs at once.
+int Threads(int jobs)
+{
+    const unsigned hardware = std::thread::hardware_concurrency();
+    return hardware == 0 ? jobs : std::min(jobs, int(hardware));
 }
 
 struct TFileCloser {
@@ -376,24 +432,36 @@ struct TFileCloser {
 int RunBatch(const TBatchSettings& s, TToolStreams& streams)
 {
     const bool fromStdin = s.path == u"-";
+    const QByteArray source = fromStdin ? QByteArray("standard input") : s.path.toUtf8();
     std::unique_ptr<std::FILE, TFileCloser> file;
     if (!fromStdin) {
         file.reset(std::fopen(QFile::encodeName(s.path).constData(), "rb"));
+        struct stat st;
+        if (file && ::fstat(::fileno(file.get()), &st) == 0 && S_ISDIR(st.st_mode)) {
+            file.reset();
+            errno = EISDIR;
+        }
         if (!file) {
-            streams.Err(Me + "cannot open \"" + s.path.toUtf8() + "\": " + std::strerror(errno) + '\n');
+            streams.Err(Me + "cannot open \"" + source + "\": " + std::strerror(errno) + '\n');
             return ExitRefused;
         }
     }
-    TCsvReader reader(fromStdin ? streams.In() : file.get());
-    const QByteArray source = fromStdin ? QByteArray("standard input") : s.path.toUtf8();
+    TCsvReader reader(fromStdin ? streams.In() : file.get(), MaxRecordBytes, MaxFields);
+    const auto readFailure = [&] {
+        streams.Err(Me + "cannot read " + source + ": " + std::strerror(reader.Error()) + '\n');
+    };
 
-    std::vector<std::string> header;
-    std::vector<TColumn> columns;
+    TCsvRecord header;
+    std::vector<const TOptionSpec*> columns;
     if (!reader.Next(header)) {
+        if (reader.Failed()) {
+            readFailure();
+            return ExitRefused;
+        }
         streams.Err(Me + source + ": no header\n");
-        return reader.Failed() ? ExitRefused : ExitUsage;
+        return ExitUsage;
     }
-    if (const auto wrong = ReadHeader(header, columns)) {
+    if (const auto wrong = ReadHeader(header, s.encoding, columns)) {
         streams.Err(Me + source + ": " + wrong->toUtf8() + '\n');
         return ExitUsage;
     }
@@ -411,19 +479,29 @@ int RunBatch(const TBatchSettings& s, TToolStreams& streams)
         written = streams.Out(batch.CsvHeader());
 
     std::optional<TPool> pool;
-    if (s.jobs > 1)
-        pool.emplace(s.jobs);
+    if (Threads(s.jobs) > 1) {
+        pool.emplace(Threads(s.jobs));
+        if (!pool->Refusal().empty())
+            streams.Err(Me + "started " + QByteArray::number(pool->Started()) + " of "
+                + QByteArray::number(Threads(s.jobs)) + " threads: " + QByteArray::fromStdString(pool->Refusal())
+                + '\n');
+        if (pool->Started() == 0)
+            pool.reset(); // the rows run on this thread
+    }
     std::deque<std::future<TChunkOutput>> inFlight;
-    const std::size_t maxInFlight = ChunksPerJob * std::size_t(s.jobs);
+    const std::size_t maxInFlight = ChunksPerJob * std::size_t(pool ? pool->Started() : 1);
     qint64 number = 0;
     while (written) {
         auto rows = std::make_shared<std::vector<TRow>>();
-        for (TRow row; rows->size() < ChunkRows && reader.Next(row.fields);) {
+        std::size_t bytes = 0;
+        for (TRow row; rows->size() < ChunkRows && bytes < ChunkBytes && reader.Next(row.record);) {
             // An empty line is not a case.
-            if (row.fields.size() == 1 && row.fields[0].empty() && !reader.Unterminated())
+            const TCsvRecord& r = row.record;
+            if (r.fields.size() == 1 && r.fields[0].empty() && !r.unterminated && !r.tooLong)
                 continue;
+            for (const std::string& field : r.fields)
+                bytes += field.size();
             row.number = ++number;
-            row.unterminated = reader.Unterminated();
             rows->push_back(std::move(row));
         }
         if (rows->empty())
@@ -450,7 +528,7 @@ int RunBatch(const TBatchSettings& s, TToolStreams& streams)
         return std::max(exitCode, int(ExitRefused));
     }
     if (reader.Failed()) {
-        streams.Err(Me + "cannot read " + source + '\n');
+        readFailure();
         return std::max(exitCode, int(ExitRefused));
     }
     return exitCode;

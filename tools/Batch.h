@@ -4,25 +4,28 @@
 #include <QString>
 
 #include "ToolCase.h"
+#include "ToolOptions.h"
 
 class TToolStreams;
-
-enum class TOutputFormat { Text, Json, Csv };
 
 struct TBatchSettings {
     QString path; // "-": standard input
     TOutputFormat format = TOutputFormat::Text;
     TCaseSettings cases;
-    int jobs = 1; // threads that run cases
+    TInputEncoding encoding = TInputEncoding::Utf8;
+    int jobs = 1; // threads that run cases; no more than the machine's hardware threads are started
     // A progress line on standard error, when it is a terminal, once the run has taken this long.
     double progressAfterSeconds = 1.0;
 };
 
-// The columns a batch file may name, in the order of the options.
-inline constexpr const char* BatchColumns[] = { "aw", "u", "m", "author", "z1", "z2", "ksi1", "koef" };
+// The longest record of a batch file, in bytes without its line end: a longer one is that row's
+// message. With at most ChunkRows records per chunk and two chunks per thread in flight, the
+// input held at any time is bounded whatever the file.
+inline constexpr std::size_t MaxRecordBytes = 64 * 1024;
 
 // Runs every row of the file and writes the results as they come, in the order of the rows.
-// Memory stays bounded whatever the number of rows: a few rows per thread are in flight.
+// Memory stays bounded whatever the input: a few rows per thread are in flight, each of at most
+// MaxRecordBytes.
 // Returns 0 when every row was done, 1 when a row gave a message (or a file could not be read
 // or written), 2 when a row faulted, 64 for a header without aw, u or m, or with an unknown
 // or repeated column.

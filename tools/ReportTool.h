@@ -27,7 +27,9 @@ public:
     // Standard output; false when the bytes could not be written.
     virtual bool Out(const QByteArray& bytes) = 0;
     virtual void Err(const QByteArray& bytes) = 0;
-    virtual bool ErrIsTerminal() const { return false; }
+    // Whether a progress line may go to standard error: it is a terminal that standard output
+    // does not also write to.
+    virtual bool ProgressShown() const { return false; }
     // The day a drawing's title block gives.
     virtual QDate Today() const { return QDate::currentDate(); }
     // Standard input, for --batch -.

@@ -1,6 +1,11 @@
 // gearmesh-report: writes the report of one gear-pair calculation, or of a batch, for scripts.
 #include <cstdio>
 
+#include <csignal>
+#include <new>
+
+#include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFileInfo>
@@ -25,7 +30,15 @@ public:
         std::fwrite(bytes.constData(), 1, bytes.size(), stderr);
         std::fflush(stderr);
     }
-    bool ErrIsTerminal() const override { return ::isatty(STDERR_FILENO) == 1; }
+    bool ProgressShown() const override
+    {
+        if (::isatty(STDERR_FILENO) != 1)
+            return false;
+        struct stat out, err;
+        if (::isatty(STDOUT_FILENO) != 1 || ::fstat(STDOUT_FILENO, &out) != 0 || ::fstat(STDERR_FILENO, &err) != 0)
+            return true;
+        return out.st_rdev != err.st_rdev;
+    }
 };
 
 // The drawing module beside the executable (the build tree), else in the library folder of the
@@ -43,15 +56,30 @@ QString DrawingModulePath()
 
 } // namespace
 
+// Each thread's malloc arena reserves 64 MiB of address space: a few arenas keep a run of many
+// threads within a limit such as ulimit -v.
+constexpr int MallocArenas = 4;
+
 int main(int argc, char** argv)
 {
+    // A reader that closes early and a file-size limit make writes fail with EPIPE and EFBIG,
+    // reported as errors, instead of ending the process (and leaving a temporary file).
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    ::mallopt(M_ARENA_MAX, MallocArenas);
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args += QString::fromLocal8Bit(argv[i]);
     if (args.contains(QStringLiteral("--drawing")))
         SetDrawingModulePath(DrawingModulePath());
     TStdStreams streams;
-    const int exitCode = RunReportTool(args, streams);
+    int exitCode = 0;
+    try {
+        exitCode = RunReportTool(args, streams);
+    } catch (const std::bad_alloc&) {
+        std::fputs("gearmesh-report: not enough memory\n", stderr);
+        return 1;
+    }
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         std::fputs("gearmesh-report: cannot write the standard output\n", stderr);
         return exitCode == 0 ? 1 : exitCode;

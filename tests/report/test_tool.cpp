@@ -199,8 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, ReportToolFailure,
         // rd2 = 0 divides inside the geometry, after the header
         TFailureCase { { "--aw", "100", "--u", "0", "--m", "2" }, 2, "Floating point division by zero", 4 },
         // a tip circle inside its base circle, after the marker
-        TFailureCase { Defaults + QStringList { "--ksi1", "5" }, 2, "Invalid floating point operation", 16 },
-        TFailureCase { Defaults + QStringList { "--z1", "0" }, 2, "Floating point division by zero", 15 }));
+        TFailureCase { Defaults + QStringList { "--ksi1", "5" }, 2, "Invalid floating point operation", 16 }));
 
 TEST(ReportTool, WrongCommandLines)
 {
@@ -216,6 +215,23 @@ TEST(ReportTool, WrongCommandLines)
         Defaults + QStringList { "--z1", "2147483648" },
         Defaults + QStringList { "--sep", "" },
         Defaults + QStringList { "--sep", ",," },
+        // Only the two separators: a digit, a sign, an exponent or a blank would read as a number.
+        Defaults + QStringList { "--sep", "1" },
+        Defaults + QStringList { "--sep", "e" },
+        Defaults + QStringList { "--sep", "-" },
+        Defaults + QStringList { "--sep", " " },
+        Defaults + QStringList { "--sep", "\"" },
+        Defaults + QStringList { "--sep", "\n" },
+        // No pair has fewer than one tooth.
+        Defaults + QStringList { "--z1", "0" },
+        Defaults + QStringList { "--z1", "-16", "--z2", "-32" },
+        Defaults + QStringList { "--z1", "-2147483648", "--z2", "+5" },
+        // An author that would add lines to the report or entities to a DXF.
+        Defaults + QStringList { "--author", "x\ny" },
+        Defaults + QStringList { "--author", "a\rb" },
+        Defaults + QStringList { "--author", QString(QChar(0)) },
+        Defaults + QStringList { "--author", "a\x01b" },
+        Defaults + QStringList { "--encoding", "utf-8" },
     };
     for (const QStringList& args : wrong) {
         const TToolResult r = RunTool(args);
@@ -224,7 +240,13 @@ TEST(ReportTool, WrongCommandLines)
         EXPECT_TRUE(r.err.contains("usage: gearmesh-report --aw TEXT")) << Err(r);
         EXPECT_EQ(r.out, QByteArray());
     }
-    EXPECT_EQ(RunTool(Defaults + QStringList { "--z1", "-2147483648", "--z2", "+5" }).exitCode, ExitRefused);
+    EXPECT_TRUE(RunTool(Defaults + QStringList { "--author", "x\ny" })
+                    .err.startsWith("gearmesh-report: --author: Ф.И.О. автора содержит управляющий символ U+000A "
+                                    "(позиция 2): допускается только табуляция\n"));
+    EXPECT_TRUE(RunTool(Defaults + QStringList { "--z1", "-16" })
+                    .err.startsWith("gearmesh-report: --z1 takes a number of teeth of at least 1, not \"-16\"\n"));
+    EXPECT_EQ(RunTool(Defaults + QStringList { "--author", "a\tb" }).exitCode, ExitOk) << "a tab is text";
+    EXPECT_EQ(RunTool(Defaults + QStringList { "--sep", "," }).exitCode, ExitOk);
 
     const TToolResult help = RunTool({ "--help" });
     EXPECT_EQ(help.exitCode, ExitOk);

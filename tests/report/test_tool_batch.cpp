@@ -211,7 +211,7 @@ TEST_F(Batch, QuotedFieldsCrLfAndByteOrderMark)
     EXPECT_TRUE(blocks[1].startsWith("# row 2\nАвтор расчета   \n")) << blocks[1].toStdString();
     const QByteArray single = RunReportTool({ "--aw", "195", "--u", "2", "--m", "8" }).out;
     EXPECT_EQ(blocks[1].mid(blocks[1].indexOf("\n-")), single.mid(single.indexOf("\n-")));
-    EXPECT_EQ(blocks[2], "# row 3\n# message: Ф.И.О. автора содержит управляющий символ U+000D (позиция 4): "
+    EXPECT_EQ(blocks[2], "# row 3\n# message: author: Ф.И.О. автора содержит управляющий символ U+000D (позиция 4): "
                          "допускается только табуляция\n");
 
     // The author comes back quoted in the CSV output.
@@ -298,7 +298,7 @@ public:
         return true;
     }
     void Err(const QByteArray& bytes) override { err += bytes; }
-    bool ErrIsTerminal() const override { return terminal; }
+    bool ProgressShown() const override { return terminal; }
     QByteArray out, err;
     bool terminal = true;
 };
