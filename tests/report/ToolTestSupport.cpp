@@ -44,6 +44,16 @@ void Feed(int fd, const QByteArray& bytes)
 TToolResult RunExecutable(const std::vector<std::string>& args, std::optional<rlim_t> fileSizeLimit,
     const QByteArray& input, const char* stdoutPath)
 {
+    TRunOptions options;
+    options.fileSizeLimit = fileSizeLimit;
+    options.input = input;
+    options.stdoutPath = stdoutPath;
+    return RunExecutable(args, options);
+}
+
+TToolResult RunExecutable(const std::vector<std::string>& args, const TRunOptions& options)
+{
+    const auto& [fileSizeLimit, addressSpace, input, stdoutPath, defaultSignals, closedStdout] = options;
     std::vector<std::string> argv { GEARMESH_REPORT_EXE };
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
@@ -61,10 +71,20 @@ TToolResult RunExecutable(const std::vector<std::string>& args, std::optional<rl
     ::signal(SIGPIPE, SIG_IGN);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        if (fileSizeLimit) {
+        if (defaultSignals) {
+            ::signal(SIGPIPE, SIG_DFL);
+            ::signal(SIGXFSZ, SIG_DFL);
+        } else if (fileSizeLimit) {
             ::signal(SIGXFSZ, SIG_IGN);
+        }
+        if (fileSizeLimit) {
             rlimit limit { *fileSizeLimit, *fileSizeLimit };
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(126);
+        }
+        if (addressSpace) {
+            rlimit limit { *addressSpace, *addressSpace };
+            if (::setrlimit(RLIMIT_AS, &limit) != 0)
                 ::_exit(126);
         }
         const int outFd = stdoutPath ? ::open(stdoutPath, O_WRONLY) : out[1];
@@ -82,14 +102,18 @@ TToolResult RunExecutable(const std::vector<std::string>& args, std::optional<rl
     // All streams at once, so that no pipe fills while another is served.
     std::thread feeder([&] { Feed(in[1], input); });
     std::thread errReader([&] { r.err = Drain(err[0]); });
-    r.out = Drain(out[0]);
+    if (closedStdout)
+        ::close(out[0]);
+    else
+        r.out = Drain(out[0]);
     errReader.join();
     feeder.join();
     int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) {
         r.exitCode = -1;
         return r;
     }
-    r.exitCode = WEXITSTATUS(status);
+    // A signal as a shell gives it: 128 + its number.
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return r;
 }

@@ -17,3 +17,14 @@
 // output to that file instead of a pipe.
 TToolResult RunExecutable(const std::vector<std::string>& args, std::optional<rlim_t> fileSizeLimit = {},
     const QByteArray& input = {}, const char* stdoutPath = nullptr);
+
+// How RunExecutable runs the program, for the tests of its limits.
+struct TRunOptions {
+    std::optional<rlim_t> fileSizeLimit; // RLIMIT_FSIZE
+    std::optional<rlim_t> addressSpace; // RLIMIT_AS, bytes
+    QByteArray input;
+    const char* stdoutPath = nullptr;
+    bool defaultSignals = false; // SIGPIPE and SIGXFSZ at their defaults, as a shell starts it
+    bool closedStdout = false; // its standard output a pipe whose reader has gone
+};
+TToolResult RunExecutable(const std::vector<std::string>& args, const TRunOptions& options);

@@ -1,0 +1,286 @@
+// gearmesh-report given what a hostile or careless user gives it: text that would inject into a
+// file, fields and thread counts that would exhaust memory, outputs that would lose each other,
+// bytes that are not UTF-8, readers that go away. Each case: its exit code, its message, and
+// every target as it was.
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "ReportFile.h"
+#include "ReportTool.h"
+#include "ToolTestSupport.h"
+
+namespace {
+
+constexpr rlim_t MiB = rlim_t(1) << 20;
+const std::vector<std::string> Defaults { "--aw", "195", "--u", "2", "--m", "8" };
+const QByteArray Old = "old contents\r\n";
+
+// AddressSanitizer reserves terabytes of shadow memory: an address-space limit is not for it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSpaceLimits = false;
+#else
+constexpr bool AddressSpaceLimits = true;
+#endif
+
+class Hostile : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    std::string Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)).toStdString(); }
+    // A file holding Old, as a target that must survive.
+    std::string Existing(const char* name) const
+    {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Old);
+        return Path(name);
+    }
+    std::string Write(const char* name, const QByteArray& bytes) const
+    {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return Path(name);
+    }
+    // Every file of the folder (temporary ones included) with its contents.
+    std::map<QString, QByteArray> Files() const
+    {
+        std::map<QString, QByteArray> files;
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            QFile f(dir.filePath(name));
+            files[name] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+        }
+        return files;
+    }
+    QTemporaryDir dir;
+};
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// ---- Runs that write nothing ----
+
+struct TRefusal {
+    const char* name;
+    std::vector<std::string> args; // "@X" is the path of file X in the test's folder
+    int exitCode;
+    const char* err; // the start of standard error after "gearmesh-report: ", or a part of it
+};
+
+const char* const Injection = "X\n  0\nLINE\n  8\nINJECTED\n 10\n0\n 20\n0\n 11\n100\n 21\n100";
+
+const TRefusal Refusals[] = {
+    { "AuthorWithALineEndIntoADxf", { "--author", "x\ny", "--drawing", "@n.dxf" }, ExitUsage,
+        "--author: Ф.И.О. автора содержит управляющий символ U+000A (позиция 2)" },
+    { "AuthorInjectingDxfEntities", { "--author", Injection, "--drawing", "@n.dxf" }, ExitUsage,
+        "--author: Ф.И.О. автора содержит управляющий символ U+000A (позиция 2)" },
+    { "AuthorWithACarriageReturnIntoTheReport", { "--author", "a\rb", "--output", "@rep.txt" }, ExitUsage,
+        "--author: Ф.И.О. автора содержит управляющий символ U+000D (позиция 2)" },
+    { "AuthorWithSohIntoAnSvg", { "--author", "a\x01" "b", "--drawing", "@s.svg" }, ExitUsage,
+        "--author: Ф.И.О. автора содержит управляющий символ U+0001 (позиция 2)" },
+    { "AuthorWithAFormFeed", { "--author", "a\fb", "--drawing", "@s.svg" }, ExitUsage,
+        "--author: Ф.И.О. автора содержит управляющий символ U+000C (позиция 2)" },
+    { "ReportAndDrawingOneFile", { "--output", "@s.svg", "--drawing", "@s.svg" }, ExitUsage,
+        "--output and --drawing name the same file" },
+    { "ReportAndDrawingOneFileByTwoNames", { "--output", "@rep.txt", "--drawing", "@./rep.txt" }, ExitUsage,
+        "--output and --drawing name the same file" },
+    { "ReportAndDrawingOneFileThroughALink", { "--output", "@rep.txt", "--drawing", "@link.svg" }, ExitUsage,
+        "--output and --drawing name the same file" },
+    { "DrawingInAMissingFolder", { "--output", "@rep.txt", "--drawing", "/nonexistent/x.svg" }, ExitRefused,
+        "Не удается сохранить файл \"/nonexistent/x.svg\": No such file or directory" },
+    { "ReportInAMissingFolder", { "--output", "/nonexistent/r.txt", "--drawing", "@ok.svg" }, ExitRefused,
+        "Не удается сохранить файл \"/nonexistent/r.txt\": No such file or directory" },
+    { "DrawingRefusedAtItsScale", { "--koef", "1e7", "--output", "@rep.txt", "--drawing", "@ok.svg" },
+        ExitRefused, "Чертеж при koef = 1e+07 слишком подробен" },
+    { "DrawingOfAPointedTooth", { "--ksi1", "1.5", "--output", "@rep.txt", "--drawing", "@ok.svg" },
+        ExitRefused, "Зуб колеса 1 заострен" },
+    { "NegativeToothNumbers", { "--z1", "-16", "--z2", "-32", "--output", "@rep.txt" }, ExitUsage,
+        "--z1 takes a number of teeth of at least 1, not \"-16\"" },
+    { "DigitAsSeparator", { "--sep", "1", "--output", "@rep.txt" }, ExitUsage,
+        "--sep takes \".\" or \",\", not \"1\"" },
+    { "TooManyJobs", { "--batch", "@cases.csv", "--jobs", "65" }, ExitUsage,
+        "--jobs takes a number of threads from 1 to 64, not \"65\"" },
+    { "UnknownEncoding", { "--batch", "@cases.csv", "--encoding", "koi8-r" }, ExitUsage,
+        "--encoding takes utf-8 or windows-1251, not \"koi8-r\"" },
+    { "BatchOfAFolder", { "--batch", "@" }, ExitRefused, "Is a directory" },
+};
+
+class HostileRefusal : public Hostile, public testing::WithParamInterface<TRefusal> { };
+
+TEST_P(HostileRefusal, WritesNothingAndSaysWhy)
+{
+    const TRefusal& c = GetParam();
+    Existing("rep.txt");
+    Existing("ok.svg");
+    Write("cases.csv", "aw,u,m\n195,2,8\n");
+    ASSERT_TRUE(QFile::link(dir.filePath("rep.txt"), dir.filePath("link.svg")));
+    const std::map<QString, QByteArray> before = Files();
+    std::vector<std::string> args;
+    for (const std::string& a : c.args)
+        args.push_back(a.front() == '@' ? dir.path().toStdString() + '/' + a.substr(1) : a);
+    if (args.front() != "--batch")
+        args = Defaults + args;
+    const TToolResult r = RunExecutable(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(c.err)) << r.err.toStdString();
+    if (c.exitCode == ExitUsage) {
+        EXPECT_TRUE(r.err.startsWith(QByteArray("gearmesh-report: ") + c.err)) << r.err.toStdString();
+    }
+    EXPECT_EQ(Files(), before) << "every target as it was, no temporary file left";
+    EXPECT_FALSE(r.out.contains("Автор расчета") && r.out.contains('\r')) << "no report file on standard output";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileRefusal, testing::ValuesIn(Refusals),
+    [](const testing::TestParamInfo<TRefusal>& info) { return std::string(info.param.name); });
+
+// ---- Outputs ----
+
+TEST_F(Hostile, ReportAndDrawingAreWrittenTogether)
+{
+    const std::string rep = Existing("rep.txt");
+    const std::string svg = Existing("mesh.svg");
+    const TToolResult r = RunExecutable(Defaults + std::vector<std::string> { "--output", rep, "--drawing", svg });
+    ASSERT_EQ(r.exitCode, ExitOk) << r.err.toStdString();
+    const std::map<QString, QByteArray> files = Files();
+    ASSERT_EQ(files.size(), 2u) << "no temporary file left";
+    EXPECT_TRUE(files.at("rep.txt").startsWith(EncodeReport(QStringLiteral("Автор расчета   Автор\n"))));
+    EXPECT_TRUE(files.at("mesh.svg").contains("<svg"));
+}
+
+TEST_F(Hostile, OutputDashIsStandardOutput)
+{
+    const QString cwd = QDir::currentPath();
+    const bool dashBefore = QFileInfo::exists(cwd + "/-");
+    const TToolResult r = RunExecutable(Defaults + std::vector<std::string> { "--output", "-" });
+    ASSERT_EQ(r.exitCode, ExitOk) << r.err.toStdString();
+    const TToolResult text = RunExecutable(Defaults);
+    EXPECT_EQ(r.out, EncodeReport(QString::fromUtf8(text.out))) << "the report file's bytes";
+    EXPECT_TRUE(r.out.contains("\r\n"));
+    EXPECT_EQ(QFileInfo::exists(cwd + "/-"), dashBefore) << "no file named -";
+}
+
+TEST_F(Hostile, AReaderThatGoesAwayIsAWriteError)
+{
+    TRunOptions closed;
+    closed.defaultSignals = true;
+    closed.closedStdout = true;
+    const std::string cases = Write("cases.csv", "aw,u,m\n" + QByteArray("195,2,8\n").repeated(2000));
+    for (const auto& args : { Defaults, std::vector<std::string> { "--batch", cases } }) {
+        const TToolResult r = RunExecutable(args, closed);
+        EXPECT_EQ(r.exitCode, ExitRefused) << "not killed by SIGPIPE";
+        EXPECT_TRUE(r.err.contains("gearmesh-report: cannot write the standard output\n")) << r.err.toStdString();
+    }
+}
+
+TEST_F(Hostile, AFileSizeLimitIsAWriteErrorThatLeavesNoTemporaryFile)
+{
+    const std::string rep = Existing("rep.txt");
+    TRunOptions limited;
+    limited.defaultSignals = true; // SIGXFSZ would end the tool between writing and removing
+    limited.fileSizeLimit = 100;
+    const TToolResult r = RunExecutable(Defaults + std::vector<std::string> { "--output", rep }, limited);
+    EXPECT_EQ(r.exitCode, ExitRefused) << "not killed by SIGXFSZ";
+    EXPECT_TRUE(r.err.contains("File too large")) << r.err.toStdString();
+    EXPECT_EQ(Files(), (std::map<QString, QByteArray> { { "rep.txt", Old } }));
+}
+
+// ---- Batch input ----
+
+TEST_F(Hostile, BytesThatAreNotUtf8AreRefusedOrReadAsWindows1251)
+{
+    // "Иванов" as Excel saves it in a Russian locale.
+    const QByteArray csv = "aw,u,m,author\n195,2,8,\xC8\xE2\xE0\xED\xEE\xE2\n195,2,8,ok\n";
+    const std::string cases = Write("cases.csv", csv);
+    for (const char* format : { "text", "csv", "json" }) {
+        SCOPED_TRACE(format);
+        const TToolResult r = RunExecutable({ "--batch", cases, "--format", format });
+        EXPECT_EQ(r.exitCode, ExitRefused);
+        EXPECT_TRUE(r.out.contains("the byte at offset 22 of the input is not UTF-8")) << r.out.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(r.out).toUtf8() == r.out) << "the output is UTF-8";
+        const TToolResult cp = RunExecutable({ "--batch", cases, "--format", format, "--encoding", "windows-1251" });
+        EXPECT_EQ(cp.exitCode, ExitOk) << cp.out.toStdString();
+        EXPECT_TRUE(cp.out.contains("Иванов")) << cp.out.toStdString();
+    }
+}
+
+TEST_F(Hostile, ControlBytesNeverReachTheOutput)
+{
+    const QByteArray nul(1, '\0');
+    const QByteArray csv = "aw,u,m,author\n195" + nul + ",2,8,a\n195,2,8,a" + nul + "b\n195,2,8,\"a\x1b[2Jb\"\n";
+    const std::string cases = Write("cases.csv", csv);
+    for (const char* format : { "text", "csv", "json" }) {
+        SCOPED_TRACE(format);
+        const TToolResult r = RunExecutable({ "--batch", cases, "--format", format });
+        EXPECT_EQ(r.exitCode, ExitRefused);
+        EXPECT_FALSE(r.out.contains(nul));
+        EXPECT_FALSE(r.out.contains('\x1b'));
+        EXPECT_TRUE(r.out.contains("aw holds the control character U+0000")) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains("управляющий символ U+0000 (позиция 2)"));
+        EXPECT_TRUE(r.out.contains("управляющий символ U+001B (позиция 2)"));
+    }
+}
+
+TEST_F(Hostile, HeadersAndFilesThatAreNoBatch)
+{
+    // A trailing comma names no column: the rows' last fields are ignored.
+    TToolResult r = RunExecutable({ "--batch", Write("trailing.csv", "aw,u,m,\n195,2,8,\n") });
+    EXPECT_EQ(r.exitCode, ExitOk) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("# row 1\nАвтор расчета   Автор\n"));
+    r = RunExecutable({ "--batch", "/dev/null" });
+    EXPECT_EQ(r.exitCode, ExitUsage);
+    EXPECT_EQ(r.err, "gearmesh-report: /dev/null: no header\n");
+}
+
+// A row longer than the limit is that row's message: the rest of it is read past, never held.
+TEST_F(Hostile, LongFieldsAreRefusedWithinBoundedMemory)
+{
+    constexpr int Rows = 300;
+    const QByteArray field(int(MiB), 'x');
+    TRunOptions limited;
+    if (AddressSpaceLimits)
+        limited.addressSpace = 256 * MiB; // less than the input: it cannot be held whole
+    QByteArray csv = "aw,u,m,author\n";
+    csv.reserve(qsizetype(Rows * (MiB + 10)));
+    for (int i = 0; i < Rows; ++i)
+        csv += (i % 2 ? "195,2,8,ok\n" : "195,2,8," + field + '\n');
+    limited.input = csv;
+    csv.clear();
+    const TToolResult r = RunExecutable({ "--batch", "-", "--jobs", "8", "--format", "csv" }, limited);
+    EXPECT_EQ(r.exitCode, ExitRefused) << r.err.toStdString();
+    EXPECT_EQ(r.out.count("the row holds more than 65536 bytes or 256 fields"), Rows / 2);
+    EXPECT_EQ(r.out.count(",195,2,8,ok,"), Rows / 2);
+
+    // One field of the size of the limit itself, on standard input.
+    limited.input = "aw,u,m\n195,2," + QByteArray(int(300 * MiB), '7') + '\n';
+    const TToolResult one = RunExecutable({ "--batch", "-" }, limited);
+    EXPECT_EQ(one.exitCode, ExitRefused);
+    EXPECT_EQ(one.out, "# row 1\n# message: the row holds more than 65536 bytes or 256 fields\n");
+}
+
+TEST_F(Hostile, ManyJobsWithinAnAddressSpaceLimit)
+{
+    if (!AddressSpaceLimits)
+        GTEST_SKIP() << "under AddressSanitizer";
+    QByteArray csv = "aw,u,m\n";
+    for (int i = 0; i < 3000; ++i)
+        csv += QByteArray::number(100 + i % 300) + ",2," + (i % 2 ? "2" : "2.5") + '\n';
+    const std::string cases = Write("cases.csv", csv);
+    const TToolResult one = RunExecutable({ "--batch", cases, "--format", "csv" });
+    TRunOptions limited;
+    limited.addressSpace = 1024 * MiB;
+    const TToolResult many = RunExecutable({ "--batch", cases, "--format", "csv", "--jobs", "64" }, limited);
+    EXPECT_EQ(many.exitCode, one.exitCode) << many.err.toStdString();
+    EXPECT_EQ(many.out, one.out);
+}
+
+} // namespace
