@@ -24,9 +24,27 @@ constexpr long double CM = 0.8L;
 constexpr long double CR = 1.0L;
 constexpr long double LineLoadRef = 100.0L; // N/mm, below it c′ and NS fall
 
-Ext CosA() { return Cos(Ext(Alf)); }
-Ext SinA() { return Sin(Ext(Alf)); }
-Ext TanA() { return Tan(Ext(Alf)); }
+// The circular functions of Alf, evaluated once (the same values each call).
+Ext CosA()
+{
+    static const Ext v = Cos(Ext(Alf));
+    return v;
+}
+Ext SinA()
+{
+    static const Ext v = Sin(Ext(Alf));
+    return v;
+}
+Ext TanA()
+{
+    static const Ext v = Tan(Ext(Alf));
+    return v;
+}
+Ext InvA()
+{
+    static const Ext v = Inv(Ext(Alf));
+    return v;
+}
 Ext Sq(Ext v) { return v * v; }
 Ext Max(Ext a, Ext b) { return a.v >= b.v ? a : b; }
 Ext Min(Ext a, Ext b) { return a.v <= b.v ? a : b; }
@@ -217,17 +235,18 @@ TFormX ToothFormX(Ext z, Ext m, Ext x, Ext da, Ext epsAlpha)
     const Ext H = Ext(2) / z * (Ext(PiHalf) - E / m) - Ext(Pi) / Ext(3);
     const Ext th = TangentAngle(G, H, z);
     const Ext third = Ext(Pi) / Ext(3) - th;
-    const Ext sFnM = z * Sin(third) + Sqrt(Ext(3)) * (G / Cos(th) - rhoP / m);
-    const Ext rhoFM = rhoP / m + Ext(2) * G * G / (Cos(th) * (z * Sq(Cos(th)) - Ext(2) * G));
+    const Ext cth = Cos(th);
+    const Ext sFnM = z * Sin(third) + Sqrt(Ext(3)) * (G / cth - rhoP / m);
+    const Ext rhoFM = rhoP / m + Ext(2) * G * G / (cth * (z * Sq(cth) - Ext(2) * G));
     // The outer point of single tooth contact, one base pitch·(εα − 1) below the tip.
     const Ext rb = z * m * CosA() / Ext(2);
     const Ext tip = Sqrt(Sq(da / Ext(2)) - Sq(rb));
     const Ext den = Ext(2) * Sqrt(Sq(tip - Ext(Pi) * m * CosA() * (epsAlpha - Ext(1))) + Sq(rb));
     const Ext alphaEn = ArcCos(Ext(2) * rb / den);
-    const Ext gammaE = (Ext(PiHalf) + Ext(2) * TanA() * x) / z + Inv(Ext(Alf)) - Inv(alphaEn);
+    const Ext gammaE = (Ext(PiHalf) + Ext(2) * TanA() * x) / z + InvA() - Inv(alphaEn);
     const Ext alphaFen = alphaEn - gammaE;
     const Ext arm = (Cos(gammaE) - Sin(gammaE) * Tan(alphaFen)) * den / m;
-    const Ext hFeM = (arm - z * Cos(third) - G / Cos(th) + rhoP / m) / Ext(2);
+    const Ext hFeM = (arm - z * Cos(third) - G / cth + rhoP / m) / Ext(2);
     TFormX r;
     r.YF = Ext(6) * hFeM * Cos(alphaFen) / (Sq(sFnM) * CosA());
     const Ext L = sFnM / hFeM;
