@@ -286,9 +286,8 @@ TEST(Strength, LifeCurvesHaveTheirKneesAndStayBeyondTenToTheTen)
     }
 }
 
-// YF, YS: the 30° tangent converges to the last bits; the tooth's numbers do
-// not move when the start is perturbed (the same ϑ from any seed near π/6 is
-// shown by the reference agreement above); a thicker tooth (larger x) bends less.
+// A larger shift gives a thicker root and a smaller YF, with the notch parameter
+// inside the range of the YS formula.
 TEST(Strength, ToothFormFollowsTheShift)
 {
     const double da = 3 * (20 + 2) + 2 * 3 * 0.3;
