@@ -78,6 +78,24 @@ Ext ArcCos(Ext x)
 
 Ext Inv(Ext x) { return Tan(x) - x; }
 
+Ext Log(Ext x)
+{
+    if (x.v < 0.0L || std::isnan(x.v))
+        Fault(TFaultKind::InvalidOp);
+    if (x.v == 0.0L)
+        Fault(TFaultKind::ZeroDivide);
+    return Checked(std::log(x.v));
+}
+
+Ext Exp(Ext x) { return Checked(std::exp(x.v)); }
+
+Ext Pow(Ext x, Ext y)
+{
+    if (!(x.v > 0.0L))
+        Fault(TFaultKind::InvalidOp);
+    return Checked(std::pow(x.v, y.v));
+}
+
 std::int64_t Round(Ext x)
 {
     // nearbyint rounds ties to even in the default rounding mode.

@@ -60,6 +60,11 @@ Ext ArcTan2(Ext y, Ext x);
 Ext ArcCos(Ext x);
 // The involute tan(x) - x.
 Ext Inv(Ext x);
+// Natural logarithm: x < 0 is an invalid operation, x = 0 a division by zero.
+Ext Log(Ext x);
+Ext Exp(Ext x);
+// x^y for x > 0 (one library call); x ≤ 0 is an invalid operation.
+Ext Pow(Ext x, Ext y);
 
 // Nearest integer, ties to even; outside the 64-bit range an invalid operation.
 std::int64_t Round(Ext x);

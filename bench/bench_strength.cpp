@@ -1,0 +1,124 @@
+// The cost of the strength and accuracy of a batch case next to its geometry: the
+// designer's sweep of bench_case (modules, ratios, centre distances), engine only.
+#include <cstddef>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "Accuracy.h"
+#include "DesignChecks.h"
+#include "MeshCalc.h"
+#include "QuietView.h"
+#include "Strength.h"
+
+namespace {
+
+constexpr std::size_t CaseCount = 10000;
+
+struct TCase {
+    double aw, u, m;
+};
+
+TMeshCalc Inputs(const TCase& c)
+{
+    TMeshCalc calc;
+    calc.aw = c.aw;
+    calc.u = c.u;
+    calc.m = c.m;
+    return calc;
+}
+
+const std::vector<TCase>& Cases()
+{
+    static const std::vector<TCase> cases = [] {
+        const double modules[] = { 1, 1.25, 1.5, 2, 2.5, 3, 4, 5, 6, 8, 10, 12, 16, 20 };
+        const double ratios[] = { 1, 1.25, 1.5, 2, 2.5, 3, 4, 5 };
+        std::vector<TCase> out;
+        QuietView view;
+        for (int step = 0; out.size() < CaseCount; ++step)
+            for (double m : modules)
+                for (double u : ratios) {
+                    TMeshCalc calc = Inputs({ 8.5 * m * (1 + u) + 0.25 * step, u, m });
+                    if (out.size() < CaseCount && SelectToothNumbers(calc, view))
+                        out.push_back({ calc.aw, u, m });
+                }
+        return out;
+    }();
+    return cases;
+}
+
+TLoadInputs Load(const TMeshCalc& c)
+{
+    TLoadInputs in;
+    in.torque = 50 * c.m * c.m * c.m; // a similar load for every size
+    in.speed = 1500;
+    in.width = 10 * c.m;
+    in.gear[0].material = "18CrNiMo7-6";
+    in.gear[1].material = "42CrMo4";
+    in.gear[0].allowances = TAllowances { -0.05, -0.1 };
+    in.gear[1].allowances = TAllowances { -0.06, -0.12 };
+    return in;
+}
+
+void SetPerCase(benchmark::State& state)
+{
+    state.counters["per_case"] = benchmark::Counter(double(Cases().size()),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Selection, shift and geometry: what a batch case computes today.
+void BM_Geometry(benchmark::State& state)
+{
+    QuietView view;
+    for (auto _ : state)
+        for (const TCase& c : Cases()) {
+            TMeshCalc calc = Inputs(c);
+            SelectToothNumbers(calc, view);
+            CalcGeometry(calc, view);
+            benchmark::DoNotOptimize(calc);
+        }
+    SetPerCase(state);
+}
+BENCHMARK(BM_Geometry)->Unit(benchmark::kMillisecond);
+
+// The same and the design checks, which the strength needs.
+void BM_GeometryChecks(benchmark::State& state)
+{
+    QuietView view;
+    for (auto _ : state)
+        for (const TCase& c : Cases()) {
+            TMeshCalc calc = Inputs(c);
+            SelectToothNumbers(calc, view);
+            CalcGeometry(calc, view);
+            benchmark::DoNotOptimize(DesignChecks(calc));
+        }
+    SetPerCase(state);
+}
+BENCHMARK(BM_GeometryChecks)->Unit(benchmark::kMillisecond);
+
+// And the strength and the accuracy of ISO 6336 and ISO 1328.
+void BM_GeometryChecksStrength(benchmark::State& state)
+{
+    QuietView view;
+    std::size_t refused = 0;
+    for (auto _ : state)
+        for (const TCase& c : Cases()) {
+            TMeshCalc calc = Inputs(c);
+            SelectToothNumbers(calc, view);
+            CalcGeometry(calc, view);
+            const TDesignChecks checks = DesignChecks(calc);
+            const TLoadInputs load = Load(calc);
+            const TStrengthResult s = CalcStrength(calc, checks, load);
+            refused += !s.Evaluated();
+            TAccuracyInputs a;
+            a.width = load.width;
+            a.allowances = { load.gear[0].allowances, load.gear[1].allowances };
+            benchmark::DoNotOptimize(CalcAccuracy(calc, checks, a));
+            benchmark::DoNotOptimize(s);
+        }
+    SetPerCase(state);
+    state.counters["refused"] = double(refused) / double(state.iterations());
+}
+BENCHMARK(BM_GeometryChecksStrength)->Unit(benchmark::kMillisecond);
+
+} // namespace

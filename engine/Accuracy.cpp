@@ -1,0 +1,145 @@
+#include "Accuracy.h"
+
+#include <cmath>
+
+namespace {
+
+// √2^(A − 5): the step between neighbouring classes.
+Ext ClassStep(int grade)
+{
+    Ext step(1);
+    const Ext root2 = Sqrt(Ext(2));
+    for (int a = 5; a < grade; ++a)
+        step = step * root2;
+    for (int a = grade; a < 5; ++a)
+        step = step / root2;
+    return step;
+}
+
+// Nearest multiple of 1/perUnit, halves upward; v ≥ 0.
+Ext RoundToMultiple(Ext v, int perUnit)
+{
+    const Ext scaled = v * Ext(perUnit) + Ext(0.5);
+    return Ext(Trunc(scaled)) / Ext(perUnit);
+}
+
+constexpr double FineBelow = 5.0; // µm: rounded to 0.1 µm below
+constexpr double CoarseAbove = 10.0; // µm: rounded to 1 µm above; 0.5 µm between
+
+Ext CosAlf() { return Cos(Ext(Alf)); }
+
+bool Finite(double v) { return std::isfinite(v); }
+
+bool ValidAllowances(const std::optional<TAllowances>& a)
+{
+    return !a || (Finite(a->upper) && Finite(a->lower) && a->upper >= a->lower);
+}
+
+// Why the record cannot carry tolerances, or empty.
+std::string RecordReason(const TMeshCalc& c)
+{
+    if (!Finite(c.m) || c.m <= 0.0)
+        return "модуль m не больше нуля или не является числом";
+    if (c.z1 <= 0 || c.z2 <= 0)
+        return "число зубьев не больше нуля";
+    for (const double v : { c.rd1, c.rd2, c.aw, c.Alfsb })
+        if (!Finite(v) || v <= 0.0)
+            return "геометрия пары не рассчитана";
+    return {};
+}
+
+TAccuracyGear Gear(const TGearTolerances& t, const TSpanCheck& span, const std::optional<TAllowances>& a)
+{
+    TAccuracyGear g;
+    static_cast<TGearTolerances&>(g) = t;
+    g.k = span.k;
+    g.W = span.W;
+    if (a && span.Evaluated()) {
+        g.Wupper = StoreD(Ext(span.W) + Ext(a->upper) * CosAlf());
+        g.Wlower = StoreD(Ext(span.W) + Ext(a->lower) * CosAlf());
+    }
+    return g;
+}
+
+} // namespace
+
+double RoundTolerance(Ext v)
+{
+    if (v.v < FineBelow)
+        return StoreD(RoundToMultiple(v, 10));
+    if (v.v <= CoarseAbove)
+        return StoreD(RoundToMultiple(v, 2));
+    return StoreD(RoundToMultiple(v, 1));
+}
+
+TGearTolerances FlankTolerances(double dIn, double mIn, double bIn, int grade)
+{
+    const Ext d(dIn), m(mIn), b(bIn), s = ClassStep(grade);
+    const Ext sd = Sqrt(d), sb = Sqrt(b);
+    const Ext fp = (Ext(0.001) * d + Ext(0.4) * m + Ext(5)) * s;
+    const Ext Fp = (Ext(0.002) * d + Ext(0.55) * sd + Ext(0.7) * m + Ext(12)) * s;
+    const Ext fHa = (Ext(0.4) * m + Ext(0.001) * d + Ext(4)) * s;
+    const Ext ffa = (Ext(0.55) * m + Ext(5)) * s;
+    const Ext fHb = (Ext(0.05) * sd + Ext(0.35) * sb + Ext(4)) * s;
+    const Ext ffb = (Ext(0.07) * sd + Ext(0.45) * sb + Ext(4)) * s;
+    TGearTolerances t;
+    t.fpT = RoundTolerance(fp);
+    t.FpT = RoundTolerance(Fp);
+    t.fHalphaT = RoundTolerance(fHa);
+    t.ffalphaT = RoundTolerance(ffa);
+    t.FalphaT = RoundTolerance(Sqrt(fHa * fHa + ffa * ffa));
+    t.fHbetaT = RoundTolerance(fHb);
+    t.ffbetaT = RoundTolerance(ffb);
+    t.FbetaT = RoundTolerance(Sqrt(fHb * fHb + ffb * ffb));
+    t.FrT = RoundTolerance(Ext(0.9) * Fp);
+    return t;
+}
+
+std::optional<std::string> CheckAccuracyInputs(const TAccuracyInputs& in)
+{
+    if (in.grade < GradeMin || in.grade > GradeMax)
+        return MsgGrade;
+    if (!Finite(in.width) || in.width <= 0.0)
+        return MsgWidth;
+    if (!ValidAllowances(in.allowances[0]))
+        return MsgAllowances1;
+    if (!ValidAllowances(in.allowances[1]))
+        return MsgAllowances2;
+    if (!Finite(in.awAllowance) || in.awAllowance < 0.0)
+        return MsgAwAllowance;
+    return std::nullopt;
+}
+
+TAccuracyResult CalcAccuracy(const TMeshCalc& c, const TDesignChecks& checks, const TAccuracyInputs& in)
+{
+    TAccuracyResult r;
+    if (auto error = CheckAccuracyInputs(in)) {
+        r.reason = *error;
+        return r;
+    }
+    r.reason = RecordReason(c);
+    if (!r.reason.empty())
+        return r;
+    try {
+        const Ext m(c.m);
+        const double d[2] = { StoreD(Ext(2) * Ext(c.rd1)), StoreD(Ext(2) * Ext(c.rd2)) };
+        for (int i = 0; i < 2; ++i)
+            r.gear[i] = Gear(FlankTolerances(d[i], c.m, in.width, in.grade), checks.span[i], in.allowances[i]);
+        // ISO/TR 10064-2: jbn,min = (2/3)·(0.06 + 0.0005·aw + 0.03·mn).
+        r.jbnmin = StoreD(Ext(2) / Ext(3) * (Ext(0.06) + Ext(0.0005) * Ext(c.aw) + Ext(0.03) * m));
+        const auto& a1 = in.allowances[0];
+        const auto& a2 = in.allowances[1];
+        if (a1 && a2 && checks.backlash.Evaluated()) {
+            const Ext centre = Ext(2) * Ext(in.awAllowance) * Sin(Ext(c.Alfsb));
+            const Ext jn(checks.backlash.jn);
+            r.jnmin = StoreD(jn - (Ext(a1->upper) + Ext(a2->upper)) * CosAlf() - centre);
+            r.jnmax = StoreD(jn - (Ext(a1->lower) + Ext(a2->lower)) * CosAlf() + centre);
+        }
+        r.grade = in.grade;
+    } catch (const TFloatFault& fault) {
+        TAccuracyResult failed;
+        failed.reason = std::string("арифметическая ошибка: ") + fault.what();
+        return failed;
+    }
+    return r;
+}

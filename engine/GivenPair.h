@@ -1,0 +1,41 @@
+#pragma once
+// A pair given by its data, as it stands on a drawing: module, tooth numbers
+// and both profile-shift coefficients. The centre distance follows from the
+// shifts; every geometry field is then computed by CalcGeometry.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "MeshCalc.h"
+
+struct TGivenPair {
+    double m = 0.0; // module, mm
+    std::int32_t z1 = 0, z2 = 0; // tooth numbers, pinion and wheel
+    double x1 = 0.0, x2 = 0.0; // profile-shift coefficients
+};
+
+inline constexpr const char* MsgGivenModule = "модуль m должен быть положительным конечным числом";
+inline constexpr const char* MsgGivenZ1 = "число зубьев z1 должно быть не меньше 1";
+inline constexpr const char* MsgGivenZ2 = "число зубьев z2 должно быть не меньше 1";
+inline constexpr const char* MsgGivenX1 = "смещение x1 должно быть конечным числом";
+inline constexpr const char* MsgGivenX2 = "смещение x2 должно быть конечным числом";
+inline constexpr const char* MsgGivenShiftSum
+    = "сумма смещений x1 + x2 так мала, что угла зацепления нет (inv αw ≤ 0)";
+
+// The first input that makes the pair meaningless, or nothing.
+std::optional<std::string> CheckGivenPair(const TGivenPair& pair);
+
+// The working pressure angle αw of the shifts, from
+// inv αw = 2·tan α·(x1 + x2)/(z1 + z2) + inv α, by Newton's method in extended
+// precision (to the last bit). The pair must have passed CheckGivenPair.
+Ext WorkingAngle(const TGivenPair& pair);
+
+// Fills the record as the normal path leaves it before CalcGeometry: m, z1, z2,
+// ksi1 = x1, ksi2 = x2, ksiSum = x1 + x2 (not rounded), e1 = ksiSum/2, e2 as
+// CalcKsi forms it, Alfsb = αw, invAlfsb, invAlf, u = z2/z1 and
+// aw = m·(z1 + z2)·cos α / (2·cos αw); then runs CalcGeometry, which tells the
+// view. Returns the input error instead, changing nothing. koef is left as it is.
+// An arithmetic fault of CalcGeometry (a tip circle inside its base circle)
+// leaves it as it does on the normal path.
+std::optional<std::string> CalcGivenPair(TMeshCalc& calc, const TGivenPair& pair, TMeshView& view);

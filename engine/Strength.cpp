@@ -1,0 +1,744 @@
+#include "Strength.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+using enum TTreatment;
+
+// The basic rack of the record, in modules (DesignChecks assumes the same).
+constexpr long double RackDedendum = 1.25L; // hfP
+constexpr long double RackTipRadius = 0.38L; // ρfP
+// Density of steel, kg/mm³ (ISO 6336-1 for the reduced mass).
+constexpr long double SteelDensity = 7.83e-6L;
+// Life of a pinion in hours to load cycles: 60 min/h.
+constexpr long double MinutesPerHour = 60.0L;
+// YST of the reference test gear.
+constexpr long double YST = 2.0L;
+// Relative stress gradient of the test gear's notch, qsT = 2.5: χ*T = (1 + 2·2.5)/5.
+constexpr long double ChiTest = 1.2L;
+// Mesh stiffness corrections of ISO 6336-1: CM (solid gears), CR (solid
+// blanks), CB = [1 + 0.5·(1.2 − hfP/m)]·[1 − 0.02·(20° − α)].
+constexpr long double CM = 0.8L;
+constexpr long double CR = 1.0L;
+constexpr long double LineLoadRef = 100.0L; // N/mm, below it c′ and NS fall
+
+// The circular functions of Alf, evaluated once (the same values each call).
+Ext CosA()
+{
+    static const Ext v = Cos(Ext(Alf));
+    return v;
+}
+Ext SinA()
+{
+    static const Ext v = Sin(Ext(Alf));
+    return v;
+}
+Ext TanA()
+{
+    static const Ext v = Tan(Ext(Alf));
+    return v;
+}
+Ext InvA()
+{
+    static const Ext v = Inv(Ext(Alf));
+    return v;
+}
+Ext Sq(Ext v) { return v * v; }
+Ext Max(Ext a, Ext b) { return a.v >= b.v ? a : b; }
+Ext Min(Ext a, Ext b) { return a.v <= b.v ? a : b; }
+Ext Abs(Ext a) { return a.v < 0.0L ? -a : a; }
+Ext Degrees(Ext rad) { return rad * Ext(180) / Ext(Pi); }
+
+bool Finite(double v) { return std::isfinite(v); }
+bool Positive(double v) { return Finite(v) && v > 0.0; }
+bool AtLeastOne(double v) { return Finite(v) && v >= 1.0; }
+bool Surface(TTreatment t) { return t == CaseHardened || t == Nitrided; }
+
+// ---------------------------------------------------------------- life curves
+
+struct TPoint {
+    long double n, value;
+};
+struct TCurve {
+    TPoint static_, knee, far; // far: 10¹⁰ cycles
+};
+
+// ISO 6336-2 Table 2 without pitting permitted; ISO 6336-3 Table 3.
+TCurve ContactCurve(TTreatment t)
+{
+    if (t == Nitrided)
+        return { { 1e5L, 1.3L }, { 2e6L, 1.0L }, { 1e10L, 0.85L } };
+    return { { 1e5L, 1.6L }, { 5e7L, 1.0L }, { 1e10L, 0.85L } };
+}
+
+TCurve RootCurve(TTreatment t)
+{
+    switch (t) {
+    case CaseHardened:
+        return { { 1e3L, 2.5L }, { 3e6L, 1.0L }, { 1e10L, 0.85L } };
+    case Nitrided:
+        return { { 1e3L, 1.6L }, { 3e6L, 1.0L }, { 1e10L, 0.85L } };
+    case ThroughHardened:
+    case Normalized:
+        break;
+    }
+    return { { 1e4L, 2.5L }, { 3e6L, 1.0L }, { 1e10L, 0.85L } };
+}
+
+// Straight between two points in log–log.
+Ext LogLine(TPoint a, TPoint b, Ext n)
+{
+    const Ext slope = Log(Ext(b.value) / Ext(a.value)) / Log(Ext(b.n) / Ext(a.n));
+    return Ext(a.value) * Exp(slope * Log(n / Ext(a.n)));
+}
+
+Ext OnCurve(const TCurve& c, Ext n)
+{
+    if (n.v <= c.static_.n)
+        return Ext(c.static_.value);
+    if (n.v <= c.knee.n)
+        return LogLine(c.static_, c.knee, n);
+    if (n.v <= c.far.n)
+        return LogLine(c.knee, c.far, n);
+    return Ext(c.far.value);
+}
+
+// ---------------------------------------------------------------- ISO 6336-2 factors
+
+Ext ZEx() { return Sqrt(Ext(SteelE) / (Ext(2) * Ext(Pi) * (Ext(1) - Sq(Ext(SteelNu))))); }
+
+Ext CZL(Ext sigmaHlim)
+{
+    if (sigmaHlim.v < 850.0L)
+        return Ext(0.83L);
+    if (sigmaHlim.v > 1200.0L)
+        return Ext(0.91L);
+    return sigmaHlim / Ext(4375) + Ext(0.6357L);
+}
+
+Ext ZLx(Ext sigmaHlim, Ext nu40)
+{
+    const Ext c = CZL(sigmaHlim);
+    return c + Ext(4) * (Ext(1) - c) / Sq(Ext(1.2L) + Ext(134) / nu40);
+}
+
+Ext ZVx(Ext sigmaHlim, Ext v)
+{
+    const Ext c = CZL(sigmaHlim) + Ext(0.02L);
+    return c + Ext(2) * (Ext(1) - c) / Sqrt(Ext(0.8L) + Ext(32) / v);
+}
+
+Ext ZRx(Ext sigmaHlim, Ext rz10)
+{
+    Ext c;
+    if (sigmaHlim.v < 850.0L)
+        c = Ext(0.15L);
+    else if (sigmaHlim.v > 1200.0L)
+        c = Ext(0.08L);
+    else
+        c = Ext(0.32L) - Ext(0.0002L) * sigmaHlim;
+    return Pow(Ext(3) / rz10, c);
+}
+
+Ext CayX(Ext sigmaHlim) { return Sq(sigmaHlim / Ext(97) - Ext(18.45L)) / Ext(18) + Ext(1.5L); }
+
+// ---------------------------------------------------------------- ISO 6336-3 factors
+
+// Slip-layer thickness ρ′ (mm) of ISO 6336-3 Table 4, linear in σ0.2 between
+// its rows and constant beyond them.
+Ext SlipLayer(TTreatment t, double yield)
+{
+    struct TRow {
+        long double yield, rho;
+    };
+    static constexpr TRow Through[] = { { 500, 0.0281L }, { 600, 0.0194L }, { 800, 0.0064L }, { 1000, 0.0014L } };
+    static constexpr TRow Normal[] = { { 300, 0.0833L }, { 400, 0.0445L } };
+    if (Surface(t))
+        return Ext(0.0030L);
+    const bool through = t == ThroughHardened;
+    const TRow* rows = through ? Through : Normal;
+    const int count = through ? 4 : 2;
+    const Ext s(yield > 0.0 ? yield : (through ? 600.0 : 400.0));
+    if (s.v <= rows[0].yield)
+        return Ext(rows[0].rho);
+    for (int i = 1; i < count; ++i) {
+        if (s.v <= rows[i].yield) {
+            const Ext share = (s - Ext(rows[i - 1].yield)) / (Ext(rows[i].yield) - Ext(rows[i - 1].yield));
+            return Ext(rows[i - 1].rho) + share * (Ext(rows[i].rho) - Ext(rows[i - 1].rho));
+        }
+    }
+    return Ext(rows[count - 1].rho);
+}
+
+Ext YdeltaRelT(TTreatment t, double yield, Ext qs)
+{
+    const Ext rho = SlipLayer(t, yield);
+    const Ext chi = (Ext(1) + Ext(2) * qs) / Ext(5);
+    return (Ext(1) + Sqrt(rho * chi)) / (Ext(1) + Sqrt(rho * Ext(ChiTest)));
+}
+
+Ext YRrelT(TTreatment t, Ext rz)
+{
+    const bool smooth = rz.v < 1.0L;
+    switch (t) {
+    case Normalized:
+        return smooth ? Ext(1.070L) : Ext(5.306L) - Ext(4.203L) * Pow(rz + Ext(1), Ext(0.01L));
+    case Nitrided:
+        return smooth ? Ext(1.025L) : Ext(4.299L) - Ext(3.259L) * Pow(rz + Ext(1), Ext(0.0058L));
+    case CaseHardened:
+    case ThroughHardened:
+        break;
+    }
+    return smooth ? Ext(1.120L) : Ext(1.674L) - Ext(0.529L) * Pow(rz + Ext(1), Ext(0.1L));
+}
+
+Ext YX(TTreatment t, Ext m)
+{
+    if (m.v <= 5.0L)
+        return Ext(1);
+    if (Surface(t))
+        return m.v < 25.0L ? Ext(1.05L) - Ext(0.01L) * m : Ext(0.8L);
+    return m.v < 30.0L ? Ext(1.03L) - Ext(0.006L) * m : Ext(0.85L);
+}
+
+struct TFormX {
+    Ext YF, YS, sFn, hFe, rhoF, alphaFen, den, qs;
+};
+
+// ϑ of the 30° tangent: ϑ = 2G/z·tan ϑ − H, by Newton from π/6, to the last bit.
+Ext TangentAngle(Ext G, Ext H, Ext z)
+{
+    constexpr int Steps = 100;
+    Ext th = Ext(Pi) / Ext(6);
+    long double lastStep = INFINITY;
+    for (int i = 0; i < Steps; ++i) {
+        const Ext c = Cos(th);
+        const Ext f = th - Ext(2) * G / z * Tan(th) + H;
+        const Ext df = Ext(1) - Ext(2) * G / (z * c * c);
+        const Ext step = f / df;
+        const long double size = std::fabs(step.v);
+        if (size == 0.0L || size >= lastStep)
+            break;
+        th = th - step;
+        lastStep = size;
+    }
+    return th;
+}
+
+TFormX ToothFormX(Ext z, Ext m, Ext x, Ext da, Ext epsAlpha)
+{
+    const Ext hfP = Ext(RackDedendum) * m, rhoP = Ext(RackTipRadius) * m;
+    const Ext E = Ext(Pi) / Ext(4) * m - hfP * TanA() - (Ext(1) - SinA()) * rhoP / CosA();
+    const Ext G = rhoP / m - hfP / m + x;
+    const Ext H = Ext(2) / z * (Ext(PiHalf) - E / m) - Ext(Pi) / Ext(3);
+    const Ext th = TangentAngle(G, H, z);
+    const Ext third = Ext(Pi) / Ext(3) - th;
+    const Ext cth = Cos(th);
+    const Ext sFnM = z * Sin(third) + Sqrt(Ext(3)) * (G / cth - rhoP / m);
+    const Ext rhoFM = rhoP / m + Ext(2) * G * G / (cth * (z * Sq(cth) - Ext(2) * G));
+    // The outer point of single tooth contact, one base pitch·(εα − 1) below the tip.
+    const Ext rb = z * m * CosA() / Ext(2);
+    const Ext tip = Sqrt(Sq(da / Ext(2)) - Sq(rb));
+    const Ext den = Ext(2) * Sqrt(Sq(tip - Ext(Pi) * m * CosA() * (epsAlpha - Ext(1))) + Sq(rb));
+    const Ext alphaEn = ArcCos(Ext(2) * rb / den);
+    const Ext gammaE = (Ext(PiHalf) + Ext(2) * TanA() * x) / z + InvA() - Inv(alphaEn);
+    const Ext alphaFen = alphaEn - gammaE;
+    const Ext arm = (Cos(gammaE) - Sin(gammaE) * Tan(alphaFen)) * den / m;
+    const Ext hFeM = (arm - z * Cos(third) - G / cth + rhoP / m) / Ext(2);
+    TFormX r;
+    r.YF = Ext(6) * hFeM * Cos(alphaFen) / (Sq(sFnM) * CosA());
+    const Ext L = sFnM / hFeM;
+    r.qs = sFnM / (Ext(2) * rhoFM);
+    r.YS = (Ext(1.2L) + Ext(0.13L) * L) * Pow(r.qs, Ext(1) / (Ext(1.21L) + Ext(2.3L) / L));
+    r.sFn = sFnM * m;
+    r.hFe = hFeM * m;
+    r.rhoF = rhoFM * m;
+    r.alphaFen = alphaFen;
+    r.den = den;
+    return r;
+}
+
+// ---------------------------------------------------------------- the pair
+
+struct TPair {
+    Ext m, u, aw, alphaW, eps, b, n1;
+    Ext z[2], x[2], d[2], db[2], da[2], df[2];
+};
+
+TPair PairOf(const TMeshCalc& c, const TLoadInputs& in)
+{
+    TPair p;
+    p.m = Ext(c.m);
+    p.u = ToothRatio(c);
+    p.aw = Ext(c.aw);
+    p.alphaW = Ext(c.Alfsb);
+    p.eps = Ext(c.eps);
+    p.b = Ext(in.width);
+    p.n1 = Ext(in.speed);
+    const double rd[2] = { c.rd1, c.rd2 }, ro[2] = { c.ro1, c.ro2 }, rg[2] = { c.rg1, c.rg2 },
+                 rv[2] = { c.rv1, c.rv2 }, x[2] = { c.ksi1, c.ksi2 };
+    const std::int32_t z[2] = { c.z1, c.z2 };
+    for (int i = 0; i < 2; ++i) {
+        p.z[i] = Ext(z[i]);
+        p.x[i] = Ext(x[i]);
+        p.d[i] = Ext(2) * Ext(rd[i]);
+        p.db[i] = Ext(2) * Ext(ro[i]);
+        p.da[i] = Ext(2) * Ext(rg[i]);
+        p.df[i] = Ext(2) * Ext(rv[i]);
+    }
+    return p;
+}
+
+// ZB (gear 0) and ZD (gear 1): the inner points of single tooth contact.
+Ext SingleContact(const TPair& p, int i)
+{
+    const int j = 1 - i;
+    const Ext twoPi = Ext(2) * Ext(Pi);
+    const Ext own = Sqrt(Sq(p.da[i] / p.db[i]) - Ext(1)) - twoPi / p.z[i];
+    const Ext mate = Sqrt(Sq(p.da[j] / p.db[j]) - Ext(1)) - (p.eps - Ext(1)) * twoPi / p.z[j];
+    return Max(Ext(1), Tan(p.alphaW) / Sqrt(own * mate));
+}
+
+// Single tooth stiffness c′th = 1/q′ of ISO 6336-1 (spur, zn = z).
+Ext StiffnessTh(const TPair& p)
+{
+    const Ext z1 = p.z[0], z2 = p.z[1], x1 = p.x[0], x2 = p.x[1];
+    const Ext q = Ext(0.04723L) + Ext(0.15551L) / z1 + Ext(0.25791L) / z2 - Ext(0.00635L) * x1
+        - Ext(0.11654L) * x1 / z1 - Ext(0.00193L) * x2 - Ext(0.24188L) * x2 / z2 + Ext(0.00529L) * Sq(x1)
+        + Ext(0.00182L) * Sq(x2);
+    return Ext(1) / q;
+}
+
+// Running-in allowance of one gear for a deviation f (µm).
+Ext RunIn(const TGearMaterial& g, Ext f, Ext v)
+{
+    if (Surface(g.treatment))
+        return Min(Ext(0.075L) * f, Ext(3));
+    const Ext s(g.sigmaHlim);
+    Ext y = Ext(160) / s * f;
+    if (v.v > 10.0L)
+        y = Min(y, Ext(6400) / s);
+    else if (v.v > 5.0L)
+        y = Min(y, Ext(12800) / s);
+    return y;
+}
+
+Ext RunInHelix(const TGearMaterial& g, Ext f, Ext v)
+{
+    if (Surface(g.treatment))
+        return Min(Ext(0.15L) * f, Ext(6));
+    const Ext s(g.sigmaHlim);
+    Ext y = Ext(320) / s * f;
+    if (v.v > 10.0L)
+        y = Min(y, Ext(12800) / s);
+    else if (v.v > 5.0L)
+        y = Min(y, Ext(25600) / s);
+    return y;
+}
+
+struct TLoadCtx {
+    TPair p;
+    std::array<TGearMaterial, 2> mat;
+    std::array<TGearTolerances, 2> tol;
+    Ext Ft, v, KA, cp, cga;
+};
+
+// ISO 6336-1 method B: the resonance ratio N and the range it falls in.
+Ext DynamicFactor(const TLoadCtx& c, Ext& resonanceN)
+{
+    const TPair& p = c.p;
+    const Ext line = c.KA * c.Ft / p.b; // N/mm
+    const Ext dm = (p.da[0] + p.df[0]) / Ext(2);
+    const Ext mred = Ext(Pi) / Ext(8) * Sq(dm / p.db[0]) * Sq(dm) * Ext(SteelDensity) / (Ext(1) + Ext(1) / Sq(p.u));
+    const Ext nE1 = Ext(30000) / (Ext(Pi) * p.z[0]) * Sqrt(c.cga / mred);
+    const Ext N = p.n1 / nE1;
+    resonanceN = N;
+    const Ext fpb(std::fmax(c.tol[0].fpT, c.tol[1].fpT));
+    const Ext ffa(std::fmax(c.tol[0].ffalphaT, c.tol[1].ffalphaT));
+    const Ext ya = (RunIn(c.mat[0], fpb, c.v) + RunIn(c.mat[1], fpb, c.v)) / Ext(2);
+    const Ext yf = (RunIn(c.mat[0], ffa, c.v) + RunIn(c.mat[1], ffa, c.v)) / Ext(2);
+    const Ext Ca = (CayX(Ext(c.mat[0].sigmaHlim)) + CayX(Ext(c.mat[1].sigmaHlim))) / Ext(2);
+    const Ext Bp = c.cp * (fpb - ya) / line;
+    const Ext Bf = c.cp * (ffa - yf) / line;
+    const Ext Bk = Abs(Ext(1) - c.cp * Ca / line);
+    const Ext eg = p.eps; // εγ = εα for spur gears
+    const bool two = eg.v <= 2.0L;
+    const Ext cv1(0.32L), cv5(0.47L);
+    const Ext cv2 = two ? Ext(0.34L) : Ext(0.57L) / (eg - Ext(0.3L));
+    const Ext cv3 = two ? Ext(0.23L) : Ext(0.096L) / (eg - Ext(1.56L));
+    const Ext cv4 = two ? Ext(0.90L) : (Ext(0.57L) - Ext(0.05L) * eg) / (eg - Ext(1.44L));
+    const Ext cv6 = two ? Ext(0.47L) : Ext(0.12L) / (eg - Ext(1.74L));
+    Ext cv7(1);
+    if (eg.v <= 1.5L)
+        cv7 = Ext(0.75L);
+    else if (eg.v <= 2.5L)
+        cv7 = Ext(0.125L) * Sin(Ext(Pi) * (eg - Ext(2))) + Ext(0.875L);
+    const Ext NS = line.v < LineLoadRef ? Ext(0.5L) + Ext(0.35L) * Sqrt(line / Ext(LineLoadRef)) : Ext(0.85L);
+    const Ext main = cv1 * Bp + cv2 * Bf + cv4 * Bk + Ext(1);
+    const Ext super = cv5 * Bp + cv6 * Bf + cv7;
+    if (N.v <= NS.v)
+        return N * (cv1 * Bp + cv2 * Bf + cv3 * Bk) + Ext(1);
+    if (N.v <= 1.15L)
+        return main;
+    if (N.v < 1.5L)
+        return super + (main - super) / Ext(0.35L) * (Ext(1.5L) - N);
+    return super;
+}
+
+// KHβ of ISO 6336-1 for a pinion between bearings, symmetric (s = 0), solid
+// shaft, no helix modification: fsh = 0.023·(Fm/b)·(b/d1)², fma = fHβ.
+Ext FaceLoad(const TLoadCtx& c, Ext KV)
+{
+    const TPair& p = c.p;
+    const Ext wm = c.Ft * c.KA * KV / p.b;
+    const Ext fsh = Ext(0.023L) * wm * Sq(p.b / p.d[0]);
+    const Ext fHb(std::fmax(c.tol[0].fHbetaT, c.tol[1].fHbetaT));
+    const Ext minimum = Max(Ext(0.005L) * wm, Ext(0.5L) * fHb);
+    const Ext Fbx = Max(Ext(1.33L) * fsh + fHb, minimum);
+    const Ext yb = (RunInHelix(c.mat[0], Fbx, c.v) + RunInHelix(c.mat[1], Fbx, c.v)) / Ext(2);
+    const Ext Fby = Fbx - yb;
+    const Ext cgb = Ext(0.85L) * c.cga;
+    const Ext k = cgb * Fby / (Ext(2) * wm);
+    if (k.v <= 1.0L)
+        return Ext(1) + k;
+    return Sqrt(Ext(2) * cgb * Fby / wm);
+}
+
+// KFβ = KHβ^NF with h the tooth depth; b/h the smaller of the two, at least 3.
+Ext FaceLoadRoot(const TPair& p, Ext KHb)
+{
+    const Ext h = Max(p.da[0] - p.df[0], p.da[1] - p.df[1]) / Ext(2);
+    const Ext bh = Max(p.b / h, Ext(3));
+    const Ext NF = Sq(bh) / (Ext(1) + bh + Sq(bh));
+    return Pow(KHb, NF);
+}
+
+// KHα (first) and KFα (second) of ISO 6336-1, with their limits.
+std::pair<Ext, Ext> TransverseLoad(const TLoadCtx& c, Ext KV, Ext KHb, Ext Zeps)
+{
+    const TPair& p = c.p;
+    const Ext FtH = c.Ft * c.KA * KV * KHb;
+    const Ext fpb(std::fmax(c.tol[0].fpT, c.tol[1].fpT));
+    const Ext ya = (RunIn(c.mat[0], fpb, c.v) + RunIn(c.mat[1], fpb, c.v)) / Ext(2);
+    const Ext term = c.cga * (fpb - ya) / (FtH / p.b);
+    const Ext eg = p.eps;
+    const Ext k = eg.v <= 2.0L ? eg / Ext(2) * (Ext(0.9L) + Ext(0.4L) * term)
+                               : Ext(0.9L) + Ext(0.4L) * Sqrt(Ext(2) * (eg - Ext(1)) / eg) * term;
+    const Ext kh = Max(Ext(1), Min(k, eg / (p.eps * Sq(Zeps))));
+    const Ext kf = Max(Ext(1), Min(k, eg / (Ext(0.25L) * p.eps + Ext(0.75L))));
+    return { kh, kf };
+}
+
+// ---------------------------------------------------------------- inputs
+
+std::optional<std::string> GearError(const TGearLoad& g, int i)
+{
+    const std::string suffix = GearSuffix[i];
+    if (g.sigmaHlim && !Positive(*g.sigmaHlim))
+        return MsgSigmaHlim + suffix;
+    if (g.sigmaFlim && !Positive(*g.sigmaFlim))
+        return MsgSigmaFlim + suffix;
+    if (g.allowances) {
+        const TAllowances& a = *g.allowances;
+        if (!Finite(a.upper) || !Finite(a.lower) || a.upper < a.lower)
+            return i == 0 ? MsgAllowances1 : MsgAllowances2;
+    }
+    if (!g.material) {
+        if (!g.sigmaHlim || !g.sigmaFlim || !g.treatment)
+            return MsgMaterialMissing + suffix;
+        return std::nullopt;
+    }
+    if (!FindMaterial(*g.material))
+        return std::string(MsgMaterialUnknown) + suffix + ": " + *g.material;
+    if (g.treatment && !FindMaterial(*g.material, g.treatment) && !(g.sigmaHlim && g.sigmaFlim))
+        return std::string(MsgMaterialTreatment) + suffix + ": " + *g.material + ", "
+            + TreatmentWord(*g.treatment);
+    return std::nullopt;
+}
+
+std::optional<std::string> FactorError(const TLoadInputs& in)
+{
+    const std::pair<const std::optional<double>*, const char*> factors[] = {
+        { &in.kv, MsgKv }, { &in.khb, MsgKhb }, { &in.kfb, MsgKfb }, { &in.kha, MsgKha }
+    };
+    for (const auto& [value, message] : factors)
+        if (*value && !AtLeastOne(**value))
+            return message;
+    return std::nullopt;
+}
+
+bool Roughness(double rz) { return Positive(rz) && rz <= 40.0; }
+
+// ---------------------------------------------------------------- refusals
+
+// The first design check that reports an error, named.
+std::optional<std::string> FailedCheck(const TDesignChecks& r)
+{
+    const auto failed = [](const TCheck& c) { return c.status == TCheckStatus::Error; };
+    const char* gear[2] = { "шестерни", "колеса" };
+    for (int i = 0; i < 2; ++i) {
+        if (failed(r.undercut[i]))
+            return std::string("подрезание зуба ") + gear[i];
+        if (failed(r.tipThickness[i]))
+            return std::string("толщина зуба на вершине ") + gear[i];
+        if (failed(r.interference[i]))
+            return std::string("интерференция ") + gear[i];
+        if (failed(r.clearance[i]))
+            return std::string("радиальный зазор у вершины ") + gear[i];
+        if (failed(r.span[i]))
+            return std::string("длина общей нормали ") + gear[i];
+    }
+    if (failed(r.contactRatio))
+        return std::string("коэффициент перекрытия");
+    if (failed(r.backlash))
+        return std::string("боковой зазор");
+    return std::nullopt;
+}
+
+TStrengthResult Refused(TStrengthRefusal kind, std::string reason)
+{
+    TStrengthResult r;
+    r.refusal = kind;
+    r.reason = std::move(reason);
+    return r;
+}
+
+// ---------------------------------------------------------------- the computation
+
+void Contact(const TLoadCtx& c, const TLoadInputs& in, TStrengthResult& r, const Ext K[3])
+{
+    const TPair& p = c.p;
+    const Ext ZH = Sqrt(Ext(2) * Cos(p.alphaW) / (Sq(CosA()) * Sin(p.alphaW)));
+    const Ext ZE = ZEx();
+    const Ext Zeps = Sqrt((Ext(4) - p.eps) / Ext(3));
+    const Ext sH0 = ZH * ZE * Zeps * Sqrt(c.Ft / (p.d[0] * p.b) * (p.u + Ext(1)) / p.u);
+    const Ext load = Sqrt(c.KA * K[0] * K[1] * K[2]); // KV, KHβ, KHα
+    const Ext low(std::fmin(c.mat[0].sigmaHlim, c.mat[1].sigmaHlim));
+    const Ext ZL = ZLx(low, Ext(in.nu40));
+    const Ext ZV = ZVx(low, c.v);
+    const Ext rho1 = p.db[0] * Tan(p.alphaW) / Ext(2), rho2 = p.db[1] * Tan(p.alphaW) / Ext(2);
+    const Ext rhoRed = rho1 * rho2 / (rho1 + rho2);
+    const Ext rz10 = Ext(in.rzFlank) * Pow(Ext(10) / rhoRed, Ext(1) / Ext(3));
+    const Ext ZR = ZRx(low, rz10);
+    const Ext Z[2] = { SingleContact(p, 0), SingleContact(p, 1) };
+    const Ext NL1 = MinutesPerHour * p.n1 * Ext(in.life);
+    const Ext NL[2] = { NL1, NL1 / p.u };
+    for (int i = 0; i < 2; ++i) {
+        TStrengthGear& g = r.gear[i];
+        const Ext sH = Z[i] * sH0 * load;
+        const Ext ZNT = OnCurve(ContactCurve(c.mat[i].treatment), NL[i]);
+        const Ext sHG = Ext(c.mat[i].sigmaHlim) * ZNT * ZL * ZV * ZR;
+        g.NL = StoreD(NL[i]);
+        g.sigmaH = StoreD(sH);
+        g.ZNT = StoreD(ZNT);
+        g.sigmaHG = StoreD(sHG);
+        g.SH = StoreD(sHG / sH);
+    }
+    r.ZH = StoreD(ZH);
+    r.ZE = StoreD(ZE);
+    r.Zeps = StoreD(Zeps);
+    r.ZB = StoreD(Z[0]);
+    r.ZD = StoreD(Z[1]);
+    r.ZL = StoreD(ZL);
+    r.ZV = StoreD(ZV);
+    r.ZR = StoreD(ZR);
+    r.sigmaH0 = StoreD(sH0);
+}
+
+void Root(const TLoadCtx& c, const TLoadInputs& in, TStrengthResult& r, Ext KV, Ext KFb, Ext KFa)
+{
+    const TPair& p = c.p;
+    for (int i = 0; i < 2; ++i) {
+        TStrengthGear& g = r.gear[i];
+        const auto& a = in.gear[i].allowances;
+        const Ext xE = a ? p.x[i] + Ext(a->lower) / (Ext(2) * p.m * TanA()) : p.x[i];
+        const TFormX f = ToothFormX(p.z[i], p.m, xE, p.da[i], p.eps);
+        const Ext sF0 = c.Ft / (p.b * p.m) * f.YF * f.YS;
+        const Ext sF = sF0 * c.KA * KV * KFb * KFa;
+        const TTreatment t = c.mat[i].treatment;
+        const Ext YNT = OnCurve(RootCurve(t), Ext(g.NL));
+        const Ext Yd = YdeltaRelT(t, c.mat[i].yield, f.qs);
+        const Ext YR = YRrelT(t, Ext(in.rzRoot));
+        const Ext Yx = YX(t, p.m);
+        const Ext sFG = Ext(c.mat[i].sigmaFlim) * Ext(YST) * YNT * Yd * YR * Yx;
+        g.xE = StoreD(xE);
+        g.YF = StoreD(f.YF);
+        g.YS = StoreD(f.YS);
+        g.sFn = StoreD(f.sFn);
+        g.hFe = StoreD(f.hFe);
+        g.rhoF = StoreD(f.rhoF);
+        g.alphaFen = StoreD(Degrees(f.alphaFen));
+        g.den = StoreD(f.den);
+        g.sigmaF0 = StoreD(sF0);
+        g.sigmaF = StoreD(sF);
+        g.YNT = StoreD(YNT);
+        g.YdeltarelT = StoreD(Yd);
+        g.YRrelT = StoreD(YR);
+        g.YX = StoreD(Yx);
+        g.sigmaFG = StoreD(sFG);
+        g.SF = StoreD(sFG / sF);
+    }
+}
+
+TStrengthResult Compute(const TMeshCalc& calc, const TLoadInputs& in)
+{
+    TLoadCtx c;
+    c.p = PairOf(calc, in);
+    const TPair& p = c.p;
+    c.mat = { ResolveMaterial(in, 0), ResolveMaterial(in, 1) };
+    for (int i = 0; i < 2; ++i)
+        c.tol[i] = FlankTolerances(StoreD(p.d[i]), calc.m, in.width, in.grade);
+    const Ext torque = in.torque ? Ext(*in.torque) : Ext(*in.power) * Ext(30000) / (Ext(Pi) * p.n1);
+    c.Ft = Ext(2000) * torque / p.d[0];
+    c.v = Ext(Pi) * p.d[0] * p.n1 / Ext(60000);
+    c.KA = Ext(in.ka);
+    const Ext line = c.KA * c.Ft / p.b;
+    const Ext CB = (Ext(1) + Ext(0.5L) * (Ext(1.2L) - Ext(RackDedendum)));
+    Ext cp = StiffnessTh(p) * Ext(CM) * Ext(CR) * CB;
+    if (line.v < LineLoadRef)
+        cp = cp * Pow(line / Ext(LineLoadRef), Ext(0.25L));
+    c.cp = cp;
+    c.cga = cp * (Ext(0.75L) * p.eps + Ext(0.25L));
+
+    TStrengthResult r;
+    Ext N(NotComputed);
+    const Ext KV = in.kv ? Ext(*in.kv) : DynamicFactor(c, N);
+    const Ext KHb = in.khb ? Ext(*in.khb) : FaceLoad(c, KV);
+    const Ext KFb = in.kfb ? Ext(*in.kfb) : FaceLoadRoot(p, KHb);
+    const Ext Zeps = Sqrt((Ext(4) - p.eps) / Ext(3));
+    const auto [KHa, KFa] = in.kha ? std::pair { Ext(*in.kha), Ext(*in.kha) } : TransverseLoad(c, KV, KHb, Zeps);
+    const Ext K[3] = { KV, KHb, KHa };
+    Contact(c, in, r, K);
+    Root(c, in, r, KV, KFb, KFa);
+    r.Ft = StoreD(c.Ft);
+    r.v = StoreD(c.v);
+    r.KA = StoreD(c.KA);
+    r.KV = StoreD(KV);
+    r.KHbeta = StoreD(KHb);
+    r.KFbeta = StoreD(KFb);
+    r.KHalpha = StoreD(KHa);
+    r.KFalpha = StoreD(KFa);
+    r.cprime = StoreD(c.cp);
+    r.cgammaAlpha = StoreD(c.cga);
+    r.resonanceN = StoreD(N);
+    for (int i = 0; i < 2; ++i) {
+        TStrengthGear& g = r.gear[i];
+        g.material = c.mat[i];
+        const bool ok = g.SH >= in.shMin && g.SF >= in.sfMin;
+        g.status = ok ? TCheckStatus::Ok : TCheckStatus::Error;
+    }
+    return r;
+}
+
+// Every value a number: a NaN left by a formula beyond its range is a refusal.
+bool AllFinite(const TStrengthResult& r)
+{
+    for (const double v : { r.Ft, r.v, r.KV, r.KHbeta, r.KFbeta, r.KHalpha, r.KFalpha, r.ZB, r.ZD, r.sigmaH0 })
+        if (!Finite(v))
+            return false;
+    for (const TStrengthGear& g : r.gear)
+        for (const double v : { g.SH, g.SF, g.YF, g.YS, g.sFn, g.hFe, g.rhoF })
+            if (!Finite(v) || v <= 0.0)
+                return false;
+    return true;
+}
+
+} // namespace
+
+std::optional<std::string> CheckLoadInputs(const TLoadInputs& in)
+{
+    if (!in.torque && !in.power)
+        return MsgLoadNone;
+    if (in.torque && in.power)
+        return MsgLoadBoth;
+    if (in.torque && !Positive(*in.torque))
+        return MsgTorque;
+    if (in.power && !Positive(*in.power))
+        return MsgPower;
+    if (!Positive(in.speed))
+        return MsgSpeed;
+    if (!Positive(in.width))
+        return MsgLoadWidth;
+    if (!AtLeastOne(in.ka))
+        return MsgKa;
+    if (!Positive(in.life))
+        return MsgLife;
+    if (!Roughness(in.rzFlank))
+        return MsgRzFlank;
+    if (!Roughness(in.rzRoot))
+        return MsgRzRoot;
+    if (!Positive(in.nu40))
+        return MsgNu40;
+    if (!Positive(in.shMin))
+        return MsgShMin;
+    if (!Positive(in.sfMin))
+        return MsgSfMin;
+    if (in.grade < GradeMin || in.grade > GradeMax)
+        return MsgGrade;
+    if (auto e = FactorError(in))
+        return e;
+    for (int i = 0; i < 2; ++i)
+        if (auto e = GearError(in.gear[i], i))
+            return e;
+    return std::nullopt;
+}
+
+TGearMaterial ResolveMaterial(const TLoadInputs& in, int i)
+{
+    const TGearLoad& g = in.gear[i];
+    TGearMaterial m;
+    if (g.material) {
+        const TMaterial* row = FindMaterial(*g.material, g.treatment);
+        if (!row)
+            row = FindMaterial(*g.material);
+        m.name = row->name;
+        m.treatment = row->treatment;
+        m.sigmaHlim = row->sigmaHlim;
+        m.sigmaFlim = row->sigmaFlim;
+        m.yield = row->treatment == (g.treatment ? *g.treatment : row->treatment) ? row->yield : 0.0;
+    }
+    if (g.treatment)
+        m.treatment = *g.treatment;
+    if (g.sigmaHlim)
+        m.sigmaHlim = *g.sigmaHlim;
+    if (g.sigmaFlim)
+        m.sigmaFlim = *g.sigmaFlim;
+    return m;
+}
+
+TStrengthResult CalcStrength(const TMeshCalc& calc, const TDesignChecks& checks, const TLoadInputs& in)
+{
+    if (auto error = CheckLoadInputs(in))
+        return Refused(TStrengthRefusal::Input, *error);
+    if (auto failed = FailedCheck(checks))
+        return Refused(TStrengthRefusal::Checks, std::string(MsgChecks) + " «" + *failed + "» дает ошибку");
+    try {
+        TStrengthResult r = Compute(calc, in);
+        if (!AllFinite(r))
+            return Refused(TStrengthRefusal::Arithmetic, "расчет на прочность вне области формул ISO 6336");
+        return r;
+    } catch (const TFloatFault& fault) {
+        return Refused(TStrengthRefusal::Arithmetic, std::string("арифметическая ошибка: ") + fault.what());
+    }
+}
+
+namespace Iso6336 {
+
+double ZE() { return StoreD(ZEx()); }
+double ZNT(TTreatment t, double NL) { return StoreD(OnCurve(ContactCurve(t), Ext(NL))); }
+double YNT(TTreatment t, double NL) { return StoreD(OnCurve(RootCurve(t), Ext(NL))); }
+double ZL(double s, double nu40) { return StoreD(ZLx(Ext(s), Ext(nu40))); }
+double ZV(double s, double v) { return StoreD(ZVx(Ext(s), Ext(v))); }
+double ZR(double s, double rz10) { return StoreD(ZRx(Ext(s), Ext(rz10))); }
+double Cay(double s) { return StoreD(CayX(Ext(s))); }
+
+TToothForm ToothForm(int z, double m, double x, double da, double epsAlpha)
+{
+    const TFormX f = ToothFormX(Ext(z), Ext(m), Ext(x), Ext(da), Ext(epsAlpha));
+    return { StoreD(f.YF), StoreD(f.YS), StoreD(f.sFn), StoreD(f.hFe), StoreD(f.rhoF), StoreD(f.alphaFen),
+        StoreD(f.den), StoreD(f.qs) };
+}
+
+} // namespace Iso6336

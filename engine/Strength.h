@@ -1,0 +1,158 @@
+#pragma once
+// Load capacity of the spur pair by ISO 6336-1, -2, -3, -5:2019, method B:
+// pitting (σH, SH) and tooth root bending (σF, SF) of pinion and wheel.
+//
+// Geometry comes from the record as CalcGeometry leaves it (tip radii
+// included); the basic rack is the one the record assumes (hfP = 1.25·m,
+// ρfP = 0.38·m, no protuberance). Every value is computed in extended precision;
+// results are doubles. docs/strength.md lists the formulas and the choices.
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "Accuracy.h"
+#include "DesignChecks.h"
+#include "Materials.h"
+#include "MeshCalc.h"
+
+// What the user gives for one gear. A material name takes its row of the
+// table; sigma-hlim, sigma-flim and treatment given here replace the row's.
+// Without a name all three must be given.
+struct TGearLoad {
+    std::optional<std::string> material;
+    std::optional<double> sigmaHlim; // MPa
+    std::optional<double> sigmaFlim; // MPa
+    std::optional<TTreatment> treatment;
+    std::optional<TAllowances> allowances; // mm on the normal tooth thickness
+};
+
+struct TLoadInputs {
+    std::optional<double> torque; // pinion torque, N·m; exactly one of torque and power
+    std::optional<double> power; // kW
+    double speed = 0.0; // pinion speed, min⁻¹
+    double width = 0.0; // face width b, mm
+    double ka = 1.0; // application factor KA
+    double life = 20000.0; // h
+    std::array<TGearLoad, 2> gear; // pinion, wheel
+    double rzFlank = 3.2; // mean peak-to-valley roughness of the flanks, µm
+    double rzRoot = 6.3; // of the root fillets, µm
+    double nu40 = 220.0; // kinematic viscosity of the oil at 40 °C, mm²/s
+    double shMin = 1.0;
+    double sfMin = 1.4;
+    int grade = GradeDefault; // ISO 1328-1:2013 flank tolerance class, for KV, KHα and KHβ
+    // Factors given directly instead of computed; kha stands for KFα too.
+    std::optional<double> kv, khb, kfb, kha;
+};
+
+// The choices of a gear after the table and the overrides.
+struct TGearMaterial {
+    std::string name; // empty when given by its values
+    TTreatment treatment = TTreatment::CaseHardened;
+    double sigmaHlim = 0.0;
+    double sigmaFlim = 0.0;
+    double yield = 0.0; // σ0.2, MPa; 0: the treatment's usual value
+};
+
+inline constexpr const char* StrengthOkText = "норма";
+inline constexpr const char* StrengthErrorText = "ошибка";
+
+struct TStrengthGear {
+    TGearMaterial material;
+    double NL = NotComputed; // load cycles
+    double sigmaH = NotComputed, ZNT = NotComputed, sigmaHG = NotComputed, SH = NotComputed;
+    double xE = NotComputed; // generating shift of the lower allowance
+    double YF = NotComputed, YS = NotComputed;
+    double sFn = NotComputed, hFe = NotComputed, rhoF = NotComputed; // mm
+    double alphaFen = NotComputed; // degrees
+    double den = NotComputed; // mm
+    double sigmaF0 = NotComputed, sigmaF = NotComputed;
+    double YNT = NotComputed, YdeltarelT = NotComputed, YRrelT = NotComputed, YX = NotComputed;
+    double sigmaFG = NotComputed, SF = NotComputed;
+    TCheckStatus status = TCheckStatus::Error; // Ok: SH ≥ SHmin and SF ≥ SFmin
+};
+
+enum class TStrengthRefusal {
+    None,
+    Input, // an input makes no sense: `reason` names it (the tool's exit 64)
+    Checks, // the design checks report an error: `reason` names the check
+    Arithmetic, // a value beyond the formulas' range (e.g. a radicand ≤ 0)
+};
+
+// Invariant: refusal None ⇔ reason empty; a refusal leaves every value NaN
+// and both statuses Error.
+struct TStrengthResult {
+    TStrengthRefusal refusal = TStrengthRefusal::None;
+    std::string reason; // UTF-8
+    double Ft = NotComputed, v = NotComputed; // N, m/s
+    double KA = NotComputed, KV = NotComputed, KHbeta = NotComputed, KFbeta = NotComputed;
+    double KHalpha = NotComputed, KFalpha = NotComputed;
+    double ZH = NotComputed, ZE = NotComputed, Zeps = NotComputed, ZB = NotComputed, ZD = NotComputed;
+    double ZL = NotComputed, ZV = NotComputed, ZR = NotComputed;
+    double sigmaH0 = NotComputed;
+    // Intermediates of the load factors, for the report and the tests.
+    double cprime = NotComputed, cgammaAlpha = NotComputed; // N/(mm·µm)
+    double resonanceN = NotComputed; // N = n1 / nE1
+    std::array<TStrengthGear, 2> gear;
+    bool Evaluated() const { return refusal == TStrengthRefusal::None; }
+};
+
+inline constexpr const char* MsgLoadNone = "не задана нагрузка: нужен момент (torque) или мощность (power)";
+inline constexpr const char* MsgLoadBoth = "нагрузка задана дважды: момент (torque) и мощность (power) вместе";
+inline constexpr const char* MsgTorque = "момент torque должен быть положительным конечным числом, Н·м";
+inline constexpr const char* MsgPower = "мощность power должна быть положительным конечным числом, кВт";
+inline constexpr const char* MsgSpeed = "частота вращения speed должна быть положительным конечным числом, мин⁻¹";
+inline constexpr const char* MsgLoadWidth = "ширина венца width должна быть положительным конечным числом, мм";
+inline constexpr const char* MsgKa = "коэффициент ka должен быть конечным числом не меньше 1";
+inline constexpr const char* MsgLife = "ресурс life должен быть положительным конечным числом, ч";
+inline constexpr const char* MsgRzFlank = "шероховатость rz-flank должна быть числом больше 0 и не больше 40 мкм";
+inline constexpr const char* MsgRzRoot = "шероховатость rz-root должна быть числом больше 0 и не больше 40 мкм";
+inline constexpr const char* MsgNu40 = "вязкость oil-nu40 должна быть положительным конечным числом, мм²/с";
+inline constexpr const char* MsgShMin = "sh-min должен быть положительным конечным числом";
+inline constexpr const char* MsgSfMin = "sf-min должен быть положительным конечным числом";
+inline constexpr const char* MsgKv = "коэффициент kv должен быть конечным числом не меньше 1";
+inline constexpr const char* MsgKhb = "коэффициент khb должен быть конечным числом не меньше 1";
+inline constexpr const char* MsgKfb = "коэффициент kfb должен быть конечным числом не меньше 1";
+inline constexpr const char* MsgKha = "коэффициент kha должен быть конечным числом не меньше 1";
+// Per gear: the text is followed by " шестерни" (pinion) or " колеса" (wheel).
+inline constexpr const char* MsgMaterialUnknown = "неизвестный материал";
+inline constexpr const char* MsgMaterialTreatment = "в таблице нет такой обработки для материала";
+inline constexpr const char* MsgMaterialMissing = "не задан материал (material или sigma-hlim, sigma-flim и treatment)";
+inline constexpr const char* MsgSigmaHlim = "sigma-hlim должен быть положительным конечным числом, МПа";
+inline constexpr const char* MsgSigmaFlim = "sigma-flim должен быть положительным конечным числом, МПа";
+inline constexpr const char* MsgChecks = "расчет на прочность невозможен: проверка зацепления";
+
+inline constexpr const char* GearSuffix[2] = { " шестерни", " колеса" };
+
+// The first input error (its message names the input), or nothing.
+std::optional<std::string> CheckLoadInputs(const TLoadInputs& inputs);
+
+// The material of gear `index` (0, 1) after the table and the overrides; the
+// input must have passed CheckLoadInputs.
+TGearMaterial ResolveMaterial(const TLoadInputs& inputs, int index);
+
+// The strength of the pair after CalcGeometry and DesignChecks. Never throws.
+TStrengthResult CalcStrength(const TMeshCalc& calc, const TDesignChecks& checks, const TLoadInputs& inputs);
+
+// The factors that depend on a few numbers only, for the tests of published values.
+namespace Iso6336 {
+// Elasticity factor of two steels, √(N/mm²).
+double ZE();
+// Life factors, on the treatment's curve; NL load cycles.
+double ZNT(TTreatment treatment, double NL);
+double YNT(TTreatment treatment, double NL);
+// Lubricant, velocity and roughness factors of ISO 6336-2 for σHlim (MPa),
+// ν40 (mm²/s), v (m/s) and Rz10 (µm).
+double ZL(double sigmaHlim, double nu40);
+double ZV(double sigmaHlim, double v);
+double ZR(double sigmaHlim, double rz10);
+// Running-in of the tip: Cay of ISO 6336-1, µm.
+double Cay(double sigmaHlim);
+// Tooth form and stress correction, method B, of an external spur gear with
+// the record's basic rack: z teeth, module m, generating shift x, tip diameter
+// da and the transverse contact ratio of the pair.
+struct TToothForm {
+    double YF, YS, sFn, hFe, rhoF, alphaFen /* rad */, den, qs;
+};
+TToothForm ToothForm(int z, double m, double x, double da, double epsAlpha);
+} // namespace Iso6336

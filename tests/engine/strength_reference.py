@@ -1,0 +1,297 @@
+#!/usr/bin/env python3
+# Reference values of the load capacity (ISO 6336-1, -2, -3, -5, method B) and of the
+# accuracy (ISO 1328-1:2013, ISO/TR 10064-2) for the table of test_strength.cpp, computed
+# at 40 digits in mpmath from m, z1, z2, x1, x2 and the load alone, from the published
+# formulas (docs/strength.md), not from the engine. Run by hand:
+#     python3 tests/engine/strength_reference.py > table.inc
+# needs mpmath (Debian: python3-mpmath). It prints the C++ rows of the table.
+from mpmath import mp, mpf, cos, sin, tan, acos, sqrt, pi, log, exp, findroot, floor, nint
+
+mp.dps = 40
+A = pi / 9                       # profile angle 20°
+inv = lambda t: tan(t) - t
+HFP, RHOFP = mpf('1.25'), mpf('0.38')  # basic rack: dedendum, tip radius (in modules)
+E, NU, RHO = mpf(206000), mpf('0.3'), mpf('7.83e-6')
+D = lambda s: mpf(s) if isinstance(s, str) else mpf(repr(s))   # a double as typed
+
+# Materials: (treatment, sigma_Hlim, sigma_Flim, yield); yield 0 = the treatment's default.
+MAT = {
+    '18CrNiMo7-6': ('case', D('1500'), D('425'), 0),
+    '42CrMo4': ('through', D('766.9'), D('314.5'), D('750')),
+    '42CrMo4 nitrided': ('nitrided', D('998'), D('363'), 0),
+    'C45': ('normalized', D('380'), D('155.5'), 0),
+    'steel45': ('through', D('567'), D('223.65'), 0),
+}
+
+def geometry(m, z1, z2, x1, x2):
+    m, x1, x2 = D(m), D(x1), D(x2)
+    target = 2 * tan(A) * (x1 + x2) / (z1 + z2) + inv(A)
+    aw_ = findroot(lambda t: inv(t) - target, mpf('0.4'))
+    aw = m * (z1 + z2) * cos(A) / (2 * cos(aw_))
+    z, x = [z1, z2], [x1, x2]
+    d = [zi * m for zi in z]
+    db = [di * cos(A) for di in d]
+    df = [d[i] - 2 * HFP * m + 2 * x[i] * m for i in range(2)]
+    da = [2 * (aw - df[1] / 2 - m / 4), 2 * (aw - df[0] / 2 - m / 4)]
+    eps = (sqrt(da[0]**2 - db[0]**2) / 2 + sqrt(da[1]**2 - db[1]**2) / 2 - aw * sin(aw_)) / (pi * m * cos(A))
+    return dict(m=m, z=z, x=x, d=d, db=db, da=da, df=df, aw=aw, alw=aw_, eps=eps, u=mpf(z2) / z1)
+
+def rnd1328(v):
+    step = mpf('0.1') if v < 5 else (mpf('0.5') if v <= 10 else mpf(1))
+    return floor(v / step + mpf('0.5')) * step
+
+def tolerances(d, m, b, grade):
+    s = sqrt(2) ** (grade - 5)
+    fp = (D(0.001) * d + D(0.4) * m + 5) * s
+    Fp = (D(0.002) * d + D(0.55) * sqrt(d) + D(0.7) * m + 12) * s
+    fHa = (D(0.4) * m + D(0.001) * d + 4) * s
+    ffa = (D(0.55) * m + 5) * s
+    fHb = (D(0.05) * sqrt(d) + D(0.35) * sqrt(b) + 4) * s
+    ffb = (D(0.07) * sqrt(d) + D(0.45) * sqrt(b) + 4) * s
+    return dict(fpT=rnd1328(fp), FpT=rnd1328(Fp), fHalphaT=rnd1328(fHa), ffalphaT=rnd1328(ffa),
+                FalphaT=rnd1328(sqrt(fHa**2 + ffa**2)), fHbetaT=rnd1328(fHb), ffbetaT=rnd1328(ffb),
+                FbetaT=rnd1328(sqrt(fHb**2 + ffb**2)), FrT=rnd1328(D(0.9) * Fp))
+
+def curve(points, n):
+    if n <= points[0][0]:
+        return points[0][1]
+    for (n0, v0), (n1, v1) in zip(points, points[1:]):
+        if n <= n1:
+            return v0 * (n / n0) ** (log(v1 / v0) / log(n1 / n0))
+    return points[-1][1]
+
+P = lambda *pts: [(mpf(n), mpf(v)) for n, v in pts]
+ZNT_CURVE = {'nitrided': P((1e5, '1.3'), (2e6, 1), (1e10, '0.85'))}
+ZNT_DEFAULT = P((1e5, '1.6'), (5e7, 1), (1e10, '0.85'))
+YNT_CURVE = {'case': P((1e3, '2.5'), (3e6, 1), (1e10, '0.85')), 'nitrided': P((1e3, '1.6'), (3e6, 1), (1e10, '0.85'))}
+YNT_DEFAULT = P((1e4, '2.5'), (3e6, 1), (1e10, '0.85'))
+
+def czl(s):
+    return mpf('0.83') if s < 850 else (mpf('0.91') if s > 1200 else s / 4375 + mpf('0.6357'))
+
+def czr(s):
+    return mpf('0.15') if s < 850 else (mpf('0.08') if s > 1200 else mpf('0.32') - mpf('0.0002') * s)
+
+def surface(t):
+    return t in ('case', 'nitrided')
+
+def runin_alpha(t, s, f, v):          # yα, or yf with f = ffα
+    if surface(t):
+        return min(mpf('0.075') * f, mpf(3))
+    y = 160 / s * f
+    if v > 10: y = min(y, 6400 / s)
+    elif v > 5: y = min(y, 12800 / s)
+    return y
+
+def runin_beta(t, s, f, v):
+    if surface(t):
+        return min(mpf('0.15') * f, mpf(6))
+    y = 320 / s * f
+    if v > 10: y = min(y, 12800 / s)
+    elif v > 5: y = min(y, 25600 / s)
+    return y
+
+def slip_layer(t, yld):
+    if surface(t):
+        return mpf('0.0030')
+    rows = ([(500, '0.0281'), (600, '0.0194'), (800, '0.0064'), (1000, '0.0014')] if t == 'through'
+            else [(300, '0.0833'), (400, '0.0445')])
+    rows = [(mpf(a), mpf(b)) for a, b in rows]
+    s = yld if yld else (mpf(600) if t == 'through' else mpf(400))
+    if s <= rows[0][0]: return rows[0][1]
+    for (s0, r0), (s1, r1) in zip(rows, rows[1:]):
+        if s <= s1: return r0 + (s - s0) / (s1 - s0) * (r1 - r0)
+    return rows[-1][1]
+
+def yrrelt(t, rz):
+    if rz < 1:
+        return {'normalized': mpf('1.070'), 'nitrided': mpf('1.025')}.get(t, mpf('1.120'))
+    if t == 'normalized': return mpf('5.306') - mpf('4.203') * (rz + 1) ** mpf('0.01')
+    if t == 'nitrided': return mpf('4.299') - mpf('3.259') * (rz + 1) ** mpf('0.0058')
+    return mpf('1.674') - mpf('0.529') * (rz + 1) ** mpf('0.1')
+
+def yx(t, m):
+    if m <= 5: return mpf(1)
+    if surface(t): return mpf('1.05') - mpf('0.01') * m if m < 25 else mpf('0.8')
+    return mpf('1.03') - mpf('0.006') * m if m < 30 else mpf('0.85')
+
+def tooth_form(z, m, x, da, eps):
+    """ISO 6336-3 method B: 30° tangent, load at the outer point of single tooth contact."""
+    Em = pi / 4 - HFP * tan(A) - (1 - sin(A)) * RHOFP / cos(A)        # E / m
+    G = RHOFP - HFP + x
+    H = 2 / mpf(z) * (pi / 2 - Em) - pi / 3
+    th = findroot(lambda t: t - 2 * G / z * tan(t) + H, pi / 6)
+    sFn = z * sin(pi / 3 - th) + sqrt(3) * (G / cos(th) - RHOFP)         # / m
+    rhoF = RHOFP + 2 * G**2 / (cos(th) * (z * cos(th)**2 - 2 * G))       # / m
+    db = z * m * cos(A)
+    den = 2 * sqrt((sqrt(da**2 - db**2) / 2 - pi * m * cos(A) * (eps - 1))**2 + (db / 2)**2)
+    aen = acos(db / den)
+    ge = (pi / 2 + 2 * tan(A) * x) / z + inv(A) - inv(aen)
+    afen = aen - ge
+    hFe = ((cos(ge) - sin(ge) * tan(afen)) * den / m - z * cos(pi / 3 - th) - G / cos(th) + RHOFP) / 2
+    YF = 6 * hFe * cos(afen) / (sFn**2 * cos(A))
+    L, qs = sFn / hFe, sFn / (2 * rhoF)
+    YS = (mpf('1.2') + mpf('0.13') * L) * qs ** (1 / (mpf('1.21') + mpf('2.3') / L))
+    return dict(YF=YF, YS=YS, sFn=sFn * m, hFe=hFe * m, rhoF=rhoF * m, alphaFen=afen * 180 / pi, den=den, qs=qs)
+
+def strength(g, L):
+    m, z, x, d, db, da, df, eps, u, alw = (g[k] for k in 'm z x d db da df eps u alw'.split())
+    b, n1, KA = D(L['width']), D(L['speed']), D(L.get('ka', 1))
+    mats = [MAT[L['mat'][0]], MAT[L['mat'][1]]]
+    grade = L.get('grade', 7)
+    tol = [tolerances(d[i], m, b, grade) for i in range(2)]
+    T = D(L['torque']) if 'torque' in L else D(L['power']) * 30000 / (pi * n1)
+    Ft = 2000 * T / d[0]
+    v = pi * d[0] * n1 / 60000
+    line = KA * Ft / b
+    # stiffness (ISO 6336-1)
+    q = (mpf('0.04723') + mpf('0.15551') / z[0] + mpf('0.25791') / z[1] - mpf('0.00635') * x[0]
+         - mpf('0.11654') * x[0] / z[0] - mpf('0.00193') * x[1] - mpf('0.24188') * x[1] / z[1]
+         + mpf('0.00529') * x[0]**2 + mpf('0.00182') * x[1]**2)
+    CB = 1 + mpf('0.5') * (mpf('1.2') - HFP)
+    cp = 1 / q * mpf('0.8') * CB * (min(line / 100, mpf(1)) ** mpf('0.25'))
+    cga = cp * (mpf('0.75') * eps + mpf('0.25'))
+    fpb = max(tol[0]['fpT'], tol[1]['fpT'])
+    ffa = max(tol[0]['ffalphaT'], tol[1]['ffalphaT'])
+    ya = sum(runin_alpha(t[0], t[1], fpb, v) for t in mats) / 2
+    yf = sum(runin_alpha(t[0], t[1], ffa, v) for t in mats) / 2
+    # KV, method B
+    dm = (da[0] + df[0]) / 2
+    mred = pi / 8 * (dm / db[0])**2 * dm**2 * RHO / (1 + 1 / u**2)
+    N = n1 / (30000 / (pi * z[0]) * sqrt(cga / mred))
+    Ca = sum(mpf(1) / 18 * (t[1] / 97 - mpf('18.45'))**2 + mpf('1.5') for t in mats) / 2
+    Bp, Bf, Bk = cp * (fpb - ya) / line, cp * (ffa - yf) / line, abs(1 - cp * Ca / line)
+    eg = eps
+    if eg <= 2:
+        cv = [mpf('0.32'), mpf('0.34'), mpf('0.23'), mpf('0.90'), mpf('0.47'), mpf('0.47')]
+    else:
+        cv = [mpf('0.32'), mpf('0.57') / (eg - mpf('0.3')), mpf('0.096') / (eg - mpf('1.56')),
+              (mpf('0.57') - mpf('0.05') * eg) / (eg - mpf('1.44')), mpf('0.47'), mpf('0.12') / (eg - mpf('1.74'))]
+    cv7 = mpf('0.75') if eg <= mpf('1.5') else (mpf('0.125') * sin(pi * (eg - 2)) + mpf('0.875') if eg <= mpf('2.5') else mpf(1))
+    NS = mpf('0.5') + mpf('0.35') * sqrt(line / 100) if line < 100 else mpf('0.85')
+    Kmain = cv[0] * Bp + cv[1] * Bf + cv[3] * Bk + 1
+    Ksup = cv[4] * Bp + cv[5] * Bf + cv7
+    if N <= NS: KV = N * (cv[0] * Bp + cv[1] * Bf + cv[2] * Bk) + 1
+    elif N <= mpf('1.15'): KV = Kmain
+    elif N < mpf('1.5'): KV = Ksup + (Kmain - Ksup) / mpf('0.35') * (mpf('1.5') - N)
+    else: KV = Ksup
+    if 'kv' in L: KV = D(L['kv'])
+    # KHβ: pinion between bearings, s = 0
+    wm = Ft * KA * KV / b
+    fHb = max(tol[0]['fHbetaT'], tol[1]['fHbetaT'])
+    Fbx = max(mpf('1.33') * mpf('0.023') * wm * (b / d[0])**2 + fHb, mpf('0.005') * wm, fHb / 2)
+    Fby = Fbx - sum(runin_beta(t[0], t[1], Fbx, v) for t in mats) / 2
+    k = mpf('0.85') * cga * Fby / (2 * wm)
+    KHb = 1 + k if k <= 1 else sqrt(2 * mpf('0.85') * cga * Fby / wm)
+    if 'khb' in L: KHb = D(L['khb'])
+    h = max(da[0] - df[0], da[1] - df[1]) / 2
+    bh = max(b / h, mpf(3))
+    KFb = KHb ** (bh**2 / (1 + bh + bh**2))
+    if 'kfb' in L: KFb = D(L['kfb'])
+    Zeps = sqrt((4 - eps) / 3)
+    term = cga * (fpb - ya) / (Ft * KA * KV * KHb / b)
+    ka_ = eg / 2 * (mpf('0.9') + mpf('0.4') * term) if eg <= 2 else mpf('0.9') + mpf('0.4') * sqrt(2 * (eg - 1) / eg) * term
+    KHa = max(mpf(1), min(ka_, eg / (eps * Zeps**2)))
+    KFa = max(mpf(1), min(ka_, eg / (mpf('0.25') * eps + mpf('0.75'))))
+    if 'kha' in L: KHa = KFa = D(L['kha'])
+    # contact
+    ZH = sqrt(2 * cos(alw) / (cos(A)**2 * sin(alw)))
+    ZE = sqrt(E / (2 * pi * (1 - NU**2)))
+    def M(i):
+        j = 1 - i
+        return tan(alw) / sqrt((sqrt((da[i] / db[i])**2 - 1) - 2 * pi / z[i]) * (sqrt((da[j] / db[j])**2 - 1) - (eps - 1) * 2 * pi / z[j]))
+    ZB, ZD = max(mpf(1), M(0)), max(mpf(1), M(1))
+    sH0 = ZH * ZE * Zeps * sqrt(Ft / (d[0] * b) * (u + 1) / u)
+    low = min(mats[0][1], mats[1][1])
+    nu40, rzf, rzr = D(L.get('nu40', 220)), D(L.get('rzf', 3.2)), D(L.get('rzr', 6.3))
+    ZL = czl(low) + 4 * (1 - czl(low)) / (mpf('1.2') + 134 / nu40)**2
+    czv = czl(low) + mpf('0.02')
+    ZV = czv + 2 * (1 - czv) / sqrt(mpf('0.8') + 32 / v)
+    r1, r2 = db[0] * tan(alw) / 2, db[1] * tan(alw) / 2
+    ZR = (3 / (rzf * (10 / (r1 * r2 / (r1 + r2))) ** (mpf(1) / 3))) ** czr(low)
+    NL1 = 60 * n1 * D(L.get('life', 20000))
+    out = dict(Ft=Ft, v=v, KA=KA, KV=KV, KHbeta=KHb, KFbeta=KFb, KHalpha=KHa, KFalpha=KFa, ZH=ZH, ZE=ZE,
+               Zeps=Zeps, ZB=ZB, ZD=ZD, ZL=ZL, ZV=ZV, ZR=ZR, sigmaH0=sH0, cprime=cp, cgammaAlpha=cga, N=N)
+    gears = []
+    for i in range(2):
+        t, sHlim, sFlim, yld = mats[i]
+        NL = NL1 if i == 0 else NL1 / u
+        sH = (ZB if i == 0 else ZD) * sH0 * sqrt(KA * KV * KHb * KHa)
+        ZNT = curve(ZNT_CURVE.get(t, ZNT_DEFAULT), NL)
+        sHG = sHlim * ZNT * ZL * ZV * ZR
+        al = L.get('allow', [None, None])[i]
+        xE = x[i] + D(al[1]) / (2 * m * tan(A)) if al else x[i]
+        f = tooth_form(z[i], m, xE, da[i], eps)
+        sF0 = Ft / (b * m) * f['YF'] * f['YS']
+        sF = sF0 * KA * KV * KFb * KFa
+        YNT = curve(YNT_CURVE.get(t, YNT_DEFAULT), NL)
+        rho = slip_layer(t, yld)
+        Yd = (1 + sqrt(rho * (1 + 2 * f['qs']) / 5)) / (1 + sqrt(rho * mpf('1.2')))
+        YR, Yx = yrrelt(t, rzr), yx(t, m)
+        sFG = sFlim * 2 * YNT * Yd * YR * Yx
+        gears.append(dict(sigmaH=sH, ZNT=ZNT, sigmaHG=sHG, SH=sHG / sH, xE=xE, YF=f['YF'], YS=f['YS'],
+                          sFn=f['sFn'], hFe=f['hFe'], rhoF=f['rhoF'], alphaFen=f['alphaFen'], den=f['den'],
+                          sigmaF0=sF0, sigmaF=sF, YNT=YNT, YdeltarelT=Yd, YRrelT=YR, YX=Yx, sigmaFG=sFG,
+                          SF=sFG / sF))
+    return out, gears, tol
+
+def accuracy(g, L, tol):
+    m, z, x, aw, alw = g['m'], g['z'], g['x'], g['aw'], g['alw']
+    rows = []
+    for i in range(2):
+        ax = acos(z[i] * cos(A) / (z[i] + 2 * x[i]))
+        k = int(nint(z[i] / pi * (tan(ax) - 2 * x[i] * tan(A) / z[i] - inv(A)) + mpf('0.5')))
+        k = max(k, 1)
+        W = m * cos(A) * (pi * (k - mpf('0.5')) + z[i] * inv(A)) + 2 * x[i] * m * sin(A)
+        al = L['allow'][i]
+        rows.append(dict(k=k, W=W, Wupper=W + D(al[0]) * cos(A), Wlower=W + D(al[1]) * cos(A)))
+    # the design backlash: pitch on the working pitch circle less both thicknesses there
+    rn1 = aw / (1 + g['u'])
+    rn = [rn1, aw - rn1]
+    sn = [2 * rn[i] * ((pi / 2 + 2 * x[i] * tan(A)) / z[i] + inv(A) - inv(alw)) for i in range(2)]
+    jn = (2 * pi * rn1 / z[0] - sn[0] - sn[1]) * cos(alw)
+    up = D(L['allow'][0][0]) + D(L['allow'][1][0])
+    lo = D(L['allow'][0][1]) + D(L['allow'][1][1])
+    da = D(L.get('daw', 0))
+    jbnmin = mpf(2) / 3 * (D(0.06) + D(0.0005) * aw + D(0.03) * m)
+    return rows, dict(jbnmin=jbnmin, jnmin=jn - up * cos(A) - 2 * da * sin(alw), jnmax=jn - lo * cos(A) + 2 * da * sin(alw))
+
+CASES = [
+    ('case and through hardened, subcritical', (3, 20, 40, 0.3, 0.1),
+     dict(torque=200, speed=1450, width=30, mat=('18CrNiMo7-6', '42CrMo4'), allow=[(-0.05, -0.1), (-0.06, -0.12)], daw=0.03)),
+    ('default pair at the main resonance', (8, 16, 32, 0.198, 0.198),
+     dict(power=400, speed=10000, width=80, mat=('18CrNiMo7-6', '18CrNiMo7-6'), allow=[(-0.1, -0.16), (-0.12, -0.19)], grade=6)),
+    ('default pair between the ranges', (8, 16, 32, 0.198, 0.198),
+     dict(power=400, speed=13000, width=80, mat=('18CrNiMo7-6', '18CrNiMo7-6'), allow=[(-0.1, -0.16), (-0.12, -0.19)], grade=6)),
+    ('default pair supercritical', (8, 16, 32, 0.198, 0.198),
+     dict(power=400, speed=25000, width=80, mat=('18CrNiMo7-6', '18CrNiMo7-6'), allow=[(-0.1, -0.16), (-0.12, -0.19)], grade=6)),
+    ('nitrided, smooth root, class 5', (2, 18, 54, 0.4, -0.1),
+     dict(torque=40, speed=2900, width=20, mat=('42CrMo4 nitrided', '42CrMo4 nitrided'), rzr=0.8, rzf=2, nu40=100,
+          allow=[(-0.03, -0.06), (-0.04, -0.08)], grade=5)),
+    ('normalized and through, m 6, long life', (6, 25, 75, 0, 0),
+     dict(torque=1500, speed=300, width=60, life=50000, mat=('C45', 'steel45'), grade=9, ka=1.25, nu40=320,
+          allow=[(-0.12, -0.2), (-0.15, -0.25)], daw=0.05)),
+    ('light load, class 11: c\' and NS reduced, KHalpha at its limit, KHbeta above 2', (2.5, 22, 33, 0.2, 0.1),
+     dict(torque=5, speed=1000, width=60, mat=('42CrMo4', '42CrMo4'), grade=11, allow=[(-0.05, -0.1), (-0.05, -0.1)])),
+    ('factors given directly', (3, 20, 40, 0.3, 0.1),
+     dict(torque=200, speed=1450, width=30, mat=('18CrNiMo7-6', '42CrMo4'), kv=1.1, khb=1.2, kfb=1.15, kha=1.05,
+          allow=[(-0.05, -0.1), (-0.06, -0.12)])),
+]
+
+SCALARS = 'Ft v KA KV KHbeta KFbeta KHalpha KFalpha ZH ZE Zeps ZB ZD ZL ZV ZR sigmaH0 cprime cgammaAlpha'.split()
+GEAR = 'sigmaH ZNT sigmaHG SH xE YF YS sFn hFe rhoF alphaFen den sigmaF0 sigmaF YNT YdeltarelT YRrelT YX sigmaFG SF'.split()
+TOL = 'fpT FpT fHalphaT ffalphaT FalphaT fHbetaT ffbetaT FbetaT FrT'.split()
+num = lambda v: mp.nstr(v, 17, min_fixed=-30, max_fixed=30)
+
+for name, pair, load in CASES:
+    g = geometry(*pair)
+    out, gears, tol = strength(g, load)
+    rows, back = accuracy(g, load, tol)
+    print(f'// {name}: N = {mp.nstr(out["N"], 6)}, aw = {mp.nstr(g["aw"], 15)}, eps = {mp.nstr(g["eps"], 12)}')
+    print('{ { ' + ', '.join(num(out[k]) for k in SCALARS) + ' },')
+    for i in range(2):
+        print('  { ' + ', '.join(num(gears[i][k]) for k in GEAR) + ' },')
+    for i in range(2):
+        print('  { ' + ', '.join(num(tol[i][k]) for k in TOL) + f', {rows[i]["k"]}, ' +
+              ', '.join(num(rows[i][k]) for k in ('W', 'Wupper', 'Wlower')) + ' },')
+    print('  { ' + ', '.join(num(back[k]) for k in ('jbnmin', 'jnmin', 'jnmax')) + ' } },')

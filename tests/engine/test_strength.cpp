@@ -1,0 +1,583 @@
+// Load capacity (ISO 6336 method B) and accuracy (ISO 1328-1:2013) of given pairs.
+#include <array>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Accuracy.h"
+#include "CalculatedPair.h"
+#include "DesignChecks.h"
+#include "GivenPair.h"
+#include "Materials.h"
+#include "RecordingView.h"
+#include "Strength.h"
+
+namespace {
+
+TMeshCalc Given(const TGivenPair& p)
+{
+    TMeshCalc c;
+    RecordingView view;
+    const auto error = CalcGivenPair(c, p, view);
+    EXPECT_FALSE(error) << *error;
+    EXPECT_EQ(view.geometries, 1);
+    return c;
+}
+
+void ExpectRel(double actual, double expected, double tol, const char* what)
+{
+    const double scale = std::fmax(std::fabs(expected), 1e-300);
+    EXPECT_LE(std::fabs(actual - expected) / scale, tol) << what << ": " << actual << " vs " << expected;
+}
+
+struct TRefTolerances {
+    double t[9]; // fpT FpT fHalphaT ffalphaT FalphaT fHbetaT ffbetaT FbetaT FrT
+    int k;
+    double W, Wupper, Wlower;
+};
+
+struct TRefRow {
+    double s[19]; // Ft v KA KV KHbeta KFbeta KHalpha KFalpha ZH ZE Zeps ZB ZD ZL ZV ZR sigmaH0 c' cγα
+    double g0[20], g1[20]; // sigmaH ZNT sigmaHG SH xE YF YS sFn hFe rhoF alphaFen den sigmaF0 sigmaF YNT Yδ YR YX σFG SF
+    TRefTolerances tol0, tol1;
+    double backlash[3]; // jbnmin jnmin jnmax
+    const double* Gear(int i) const { return i == 0 ? g0 : g1; }
+    const TRefTolerances& Tol(int i) const { return i == 0 ? tol0 : tol1; }
+};
+
+// The output of strength_reference.py (mpmath at 40 digits, from m, z, x and the
+// load alone), pasted; the cases are those of its CASES list, in order.
+const TRefRow Reference[] = {
+    // case and through hardened, subcritical: N = 0.0725158, aw = 91.1471190529123, eps = 1.51316802743
+    { { 6666.6666666666667, 4.5553093477052002, 1.0, 1.0443509383316915, 1.364145846003195, 1.2762429379987572, 1.0, 1.0, 2.3739306274973679, 189.8117004375665, 0.91046361314176183, 1.0382881464957346, 1.0, 1.037772530996692, 0.95724707764886867, 0.97656824408172573, 966.9796726917538, 13.565984164322331, 18.787206164682503 },
+      { 1198.3643305549294, 0.89683816313402124, 1305.0710551568232, 1.0890436421388484, 0.2542087096757563, 1.4690553203365707, 1.9859637515190056, 6.2576227298810816, 3.2612797371787746, 1.4653447417898529, 22.951432796916532, 63.119283895894652, 216.11041593811633, 288.04179751238346, 0.88030782916411158, 0.9964470288855761, 1.0286609312377459, 1.0, 766.9727820023924, 2.6627134972292304 },
+      { 1154.173178803455, 0.91611033037542519, 681.57764294896198, 0.59053325399188498, 0.045050451610907554, 1.5694682118768126, 1.9122549595034167, 6.4369237686577374, 3.6451052455659363, 1.5496145118321615, 21.353900437045588, 122.64349549812597, 222.31284236625141, 296.30867372722507, 0.89261815818631511, 0.99288942245659811, 1.0286609312377459, 1.0, 573.44199205907892, 1.9352858788972758 },
+      { 13.0, 37.0, 11.0, 13.0, 17.0, 13.0, 14.0, 19.0, 33.0, 3, 23.596954385937619, 23.549969754898323, 23.502985123859028 },
+      { 13.0, 41.0, 11.0, 13.0, 17.0, 13.0, 14.0, 19.0, 37.0, 5, 41.739651190757907, 41.683269633510753, 41.626888076263598 },
+      { 0.13038237301763742, 0.080991399429808048, 0.22910716542954172 } },
+    // default pair at the main resonance: N = 0.906194, aw = 194.999996049269, eps = 1.46406691619
+    { { 5968.3103659460751, 67.020643276582256, 1.0, 2.835462129626059, 1.3718608286258837, 1.2820311865242873, 1.0, 1.0, 2.3502336477594817, 189.8117004375665, 0.91940797687184416, 1.0887571155173529, 1.0, 1.0199972222923664, 1.0538664125456896, 1.0081271799457246, 383.49847193091172, 11.940649673624553, 16.096595027161871 },
+      { 823.49619646146679, 0.85, 1381.6882398794568, 1.6778319630576571, 0.17052522580545378, 1.706864834436289, 1.8355474308727996, 15.783774832835623, 9.0269913619174007, 4.1810376655524853, 22.750987485483425, 135.45535548132523, 29.217036801325474, 106.20833699226726, 0.85, 0.99389261716476202, 1.0286609312377459, 0.97, 716.50841585284368, 6.7462539772655576 },
+      { 756.36354952331117, 0.86342346040892739, 1403.5082838624009, 1.8556001075765017, 0.16537370564397636, 1.5523298050917973, 1.9464999484286976, 17.174964314654509, 9.706569890946051, 3.9606588170322041, 22.551172967961364, 264.92781029420847, 28.17797750282204, 102.43119967061406, 0.8587439253278083, 0.99677807042260355, 1.0286609312377459, 0.97, 725.98067148306307, 7.087495546450539 },
+      { 12.0, 34.0, 10.0, 13.0, 17.0, 11.0, 12.0, 17.0, 31.0, 3, 61.918857556726267, 61.824888294647677, 61.768506737400522 },
+      { 12.0, 38.0, 11.0, 13.0, 17.0, 11.0, 13.0, 17.0, 34.0, 4, 87.328618090274226, 87.215854975779917, 87.150076492324903 },
+      { 0.26499999868308982, 0.20673237657289984, 0.32889241727506793 } },
+    // default pair between the ranges: N = 1.21733, aw = 194.999996049269, eps = 1.46406691619
+    { { 4591.0079738046731, 87.126836259556932, 1.0, 3.0060002673406153, 1.4123217218901548, 1.3116508151379985, 1.0, 1.0, 2.3502336477594817, 189.8117004375665, 0.91940797687184416, 1.0887571155173529, 1.0, 1.0199972222923664, 1.0595807218088461, 1.0081271799457246, 336.35041019899777, 11.182582701254008, 15.074682703189353 },
+      { 754.54352183574697, 0.85, 1389.1800754802002, 1.8410867435458604, 0.17052522580545378, 1.706864834436289, 1.8355474308727996, 15.783774832835623, 9.0269913619174007, 4.1810376655524853, 22.750987485483425, 135.45535548132523, 22.474643693327287, 88.613535350091352, 0.85, 0.99389261716476202, 1.0286609312377459, 0.97, 716.50841585284368, 8.0857671801727187 },
+      { 693.03200050931913, 0.85650279025232312, 1399.807777425558, 2.0198313734384838, 0.16537370564397636, 1.5523298050917973, 1.9464999484286976, 17.174964314654509, 9.706569890946051, 3.9606588170322041, 22.551172967961364, 264.92781029420847, 21.675367309863107, 85.462130281025687, 0.85424179567807051, 0.99677807042260355, 1.0286609312377459, 0.97, 722.17457864232155, 8.4502290812034537 },
+      { 12.0, 34.0, 10.0, 13.0, 17.0, 11.0, 12.0, 17.0, 31.0, 3, 61.918857556726267, 61.824888294647677, 61.768506737400522 },
+      { 12.0, 38.0, 11.0, 13.0, 17.0, 11.0, 13.0, 17.0, 34.0, 4, 87.328618090274226, 87.215854975779917, 87.150076492324903 },
+      { 0.26499999868308982, 0.20673237657289984, 0.32889241727506793 } },
+    // default pair supercritical: N = 2.54041, aw = 194.999996049269, eps = 1.46406691619
+    { { 2387.32414637843, 167.55160819145564, 1.0, 4.2086064753756517, 1.4602906191694091, 1.3465324230619329, 1.0, 1.0, 2.3502336477594817, 189.8117004375665, 0.91940797687184416, 1.0887571155173529, 1.0, 1.0199972222923664, 1.0706352828835575, 1.0081271799457246, 242.54573009916648, 9.4960491678954436, 12.801150857919105 },
+      { 654.65644381149305, 0.85, 1403.673332739498, 2.144137350221642, 0.17052522580545378, 1.706864834436289, 1.8355474308727996, 15.783774832835623, 9.0269913619174007, 4.1810376655524853, 22.750987485483425, 135.45535548132523, 11.686814720530189, 66.229472068143768, 0.85, 0.99389261716476202, 1.0286609312377459, 0.97, 716.50841585284368, 10.818573566698906 },
+      { 601.28786712949749, 0.85, 1403.673332739498, 2.3344447967003353, 0.16537370564397636, 1.5523298050917973, 1.9464999484286976, 17.174964314654509, 9.706569890946051, 3.9606588170322041, 22.551172967961364, 264.92781029420847, 11.271191001128816, 63.874122028530706, 0.85, 0.99677807042260355, 1.0286609312377459, 0.97, 718.58857170377574, 11.250073564734137 },
+      { 12.0, 34.0, 10.0, 13.0, 17.0, 11.0, 12.0, 17.0, 31.0, 3, 61.918857556726267, 61.824888294647677, 61.768506737400522 },
+      { 12.0, 38.0, 11.0, 13.0, 17.0, 11.0, 13.0, 17.0, 34.0, 4, 87.328618090274226, 87.215854975779917, 87.150076492324903 },
+      { 0.26499999868308982, 0.20673237657289984, 0.32889241727506793 } },
+    // nitrided, smooth root, class 5: N = 0.08481, aw = 72.582685458432, eps = 1.51831132329
+    { { 2222.2222222222222, 5.4663712172462402, 1.0, 1.0452635415442404, 1.4193209385974342, 1.3162483351472655, 1.0, 1.0, 2.4147513300820408, 189.8117004375665, 0.90952160991480194, 1.0215186638005673, 1.0, 0.94824959744205203, 0.97389714203405828, 1.0206238908847777, 845.67847995744093, 13.679097974558177, 18.996621504053915 },
+      { 1052.2157331982951, 0.86729367567585345, 815.82725361147921, 0.77534219254801115, 0.35878783870818067, 1.3620297892121448, 2.0849933147429077, 4.2325375841846364, 2.0891475144272434, 0.92254863290137867, 23.853246593368539, 38.334127067654704, 157.76794472155631, 217.06130284544843, 0.86816727508906219, 0.99802143290548028, 1.025, 1.0, 644.76843105939081, 2.9704439372985686 },
+      { 1030.0504244176207, 0.88566659129280351, 833.10989466951678, 0.80880496228186894, -0.15494954838909245, 1.658464150960487, 1.8373712041288962, 4.2786596744694746, 2.5350582763674039, 1.1013014257470374, 20.304711712737119, 109.16530111828806, 169.28968189193764, 232.91321297623999, 0.88748814940231291, 0.99447097375979243, 1.025, 1.0, 656.77280305809779, 2.8198177109217788 },
+      { 6.0, 17.0, 4.8, 6.0, 8.0, 6.0, 6.5, 8.5, 15.0, 3, 15.812088823138694, 15.783898044515116, 15.755707265891539 },
+      { 6.0, 19.0, 4.9, 6.0, 8.0, 6.0, 6.5, 9.0, 17.0, 6, 33.849235987748406, 33.81164828291697, 33.774060578085534 },
+      { 0.10419422848614401, 0.065778483455013587, 0.13155696691002717 } },
+    // normalized and through, m 6, long life: N = 0.0445446, aw = 300.0, eps = 1.71442577328
+    { { 20000.0, 2.3561944901923449, 1.25, 1.0263651627112782, 1.2055164605087535, 1.1578012614981728, 1.0529934307888026, 1.0529934307888026, 2.4945731713945874, 189.8117004375665, 0.87284481757905793, 1.0513971865344377, 1.0, 1.0895071629820665, 0.92910853871739007, 1.0233033644842014, 711.40903457551164, 13.710862518720601, 21.057407686635492 },
+      { 954.53431983153936, 0.91515817559481358, 360.23068483203321, 0.37738892918549895, -0.045791290324243705, 1.4877458994289977, 1.8548178564202995, 11.958378968802269, 5.832336982753092, 3.4577265397945177, 17.792552160154723, 151.13805366158722, 153.30542555983245, 239.78892510415353, 0.89201208038113929, 0.97409969438233895, 1.0186136729271461, 0.994, 273.60902465977624, 1.1410411241508872 },
+      { 907.87224091575433, 0.94652313166977039, 555.92375753740215, 0.6123369924568372, -0.057239112905304631, 1.3029985075489144, 2.0768037131907741, 13.293839798004058, 6.3869721135626798, 2.9893974335888226, 19.763868014402687, 452.39884812086057, 150.33734104220124, 235.14646842982469, 0.91186361566179965, 0.99375202125568939, 1.0286609312377459, 0.994, 414.44360275210973, 1.7624912911494271 },
+      { 30.0, 93.0, 26.0, 33.0, 42.0, 29.0, 33.0, 44.0, 84.0, 3, 46.382802442027728, 46.270039327533419, 46.194863917870546 },
+      { 31.0, 115.0, 27.0, 33.0, 43.0, 31.0, 36.0, 47.0, 104.0, 9, 156.86119593064448, 156.72024203752659, 156.626272775448 },
+      { 0.26, 0.21951499327962839, 0.45706369368622565 } },
+    // light load, class 11: c' and NS reduced, KHalpha at its limit, KHbeta above 2: N = 0.0716314, aw = 69.4723514008899, eps = 1.53942456483
+    { { 181.81818181818182, 2.8797932657906438, 1.0, 4.6153985809912615, 5.613507193286355, 4.7850977780006041, 1.2192269975220175, 1.3564931350605879, 2.3931618536395983, 189.8117004375665, 0.90564441792773993, 1.0318494820626767, 1.0, 1.037772530996692, 0.93692217316562529, 0.96643998618740948, 124.66335948525917, 5.5076127601612748, 7.7358189724586555 },
+      { 722.96822478396903, 0.90711809892857449, 653.70701960723013, 0.90419882533919811, 0.14505045161090755, 1.5501389826143436, 1.9068534270413341, 5.1345542352890164, 2.7565629894174584, 1.2968816830294085, 21.757904291188123, 57.125612298467647, 3.5828943410770038, 107.33753809119489, 0.88688555481606539, 0.99117192610716539, 1.0286609312377459, 1.0, 568.77364563894295, 5.2989257603030545 },
+      { 700.65279612172582, 0.9184704754517121, 661.88801415597158, 0.94467333580865415, 0.045050451610907554, 1.5682078466226142, 1.892488484567943, 5.2667662852876153, 2.9222608412890874, 1.3218934171952066, 21.165778419074038, 84.477372793129736, 3.5973518680513797, 107.77066148378985, 0.89411952694177169, 0.9913952203017778, 1.0286609312377459, 1.0, 573.54208584593373, 5.3218758978500112 },
+      { 48.0, 144.0, 40.0, 51.0, 65.0, 57.0, 64.0, 86.0, 129.0, 3, 19.563146280972664, 19.516161649933369, 19.469177018894073 },
+      { 49.0, 151.0, 41.0, 51.0, 65.0, 57.0, 65.0, 87.0, 136.0, 4, 27.157617131824859, 27.110632500785564, 27.063647869746268 },
+      { 0.11315745046696329, 0.093969262078590838, 0.18793852415718168 } },
+    // factors given directly: N = 0.0725158, aw = 91.1471190529123, eps = 1.51316802743
+    { { 6666.6666666666667, 4.5553093477052002, 1.0, 1.1, 1.2, 1.15, 1.05, 1.05, 2.3739306274973679, 189.8117004375665, 0.91046361314176183, 1.0382881464957346, 1.0, 1.037772530996692, 0.95724707764886867, 0.97656824408172573, 966.9796726917538, 13.565984164322331, 18.787206164682503 },
+      { 1181.9983105089483, 0.89683816313402124, 1305.0710551568232, 1.1041226062284995, 0.2542087096757563, 1.4690553203365707, 1.9859637515190056, 6.2576227298810816, 3.2612797371787746, 1.4653447417898529, 22.951432796916532, 63.119283895894652, 216.11041593811633, 287.04865996980301, 0.88030782916411158, 0.9964470288855761, 1.0286609312377459, 1.0, 766.9727820023924, 2.6719260145059605 },
+      { 1138.4106757822878, 0.91611033037542519, 681.57764294896198, 0.5987098131178352, 0.045050451610907554, 1.5694682118768126, 1.9122549595034167, 6.4369237686577374, 3.6451052455659363, 1.5496145118321615, 21.353900437045588, 122.64349549812597, 222.31284236625141, 295.28703287297344, 0.89261815818631511, 0.99288942245659811, 1.0286609312377459, 1.0, 573.44199205907892, 1.9419816254029758 },
+      { 13.0, 37.0, 11.0, 13.0, 17.0, 13.0, 14.0, 19.0, 33.0, 3, 23.596954385937619, 23.549969754898323, 23.502985123859028 },
+      { 13.0, 41.0, 11.0, 13.0, 17.0, 13.0, 14.0, 19.0, 37.0, 5, 41.739651190757907, 41.683269633510753, 41.626888076263598 },
+      { 0.13038237301763742, 0.10336618828644992, 0.20673237657289984 } },
+};
+
+struct TCase {
+    TGivenPair pair;
+    TLoadInputs load;
+    double awAllowance = 0.0;
+};
+
+TGearLoad Steel(const char* name, TAllowances a, std::optional<TTreatment> t = std::nullopt)
+{
+    TGearLoad g;
+    g.material = name;
+    g.treatment = t;
+    g.allowances = a;
+    return g;
+}
+
+TLoadInputs Load(double torque, double speed, double width, TGearLoad g1, TGearLoad g2)
+{
+    TLoadInputs in;
+    in.torque = torque;
+    in.speed = speed;
+    in.width = width;
+    in.gear = { std::move(g1), std::move(g2) };
+    return in;
+}
+
+TLoadInputs Power(TLoadInputs in, double kw)
+{
+    in.torque.reset();
+    in.power = kw;
+    return in;
+}
+
+std::vector<TCase> Cases()
+{
+    std::vector<TCase> cases;
+    const TGivenPair p1 { 3, 20, 40, 0.3, 0.1 }, p2 { 8, 16, 32, 0.198, 0.198 };
+    const TLoadInputs l1 = Load(200, 1450, 30, Steel("18CrNiMo7-6", { -0.05, -0.1 }), Steel("42CrMo4", { -0.06, -0.12 }));
+    cases.push_back({ p1, l1, 0.03 });
+    for (const double n : { 10000.0, 13000.0, 25000.0 }) {
+        TLoadInputs l = Power(
+            Load(0, n, 80, Steel("18CrNiMo7-6", { -0.1, -0.16 }), Steel("18CrNiMo7-6", { -0.12, -0.19 })), 400);
+        l.grade = 6;
+        cases.push_back({ p2, l });
+    }
+    {
+        TLoadInputs l = Load(40, 2900, 20, Steel("42CrMo4", { -0.03, -0.06 }, TTreatment::Nitrided),
+            Steel("42CrMo4", { -0.04, -0.08 }, TTreatment::Nitrided));
+        l.rzRoot = 0.8;
+        l.rzFlank = 2;
+        l.nu40 = 100;
+        l.grade = 5;
+        cases.push_back({ { 2, 18, 54, 0.4, -0.1 }, l });
+    }
+    {
+        TLoadInputs l = Load(1500, 300, 60, Steel("C45", { -0.12, -0.2 }, TTreatment::Normalized),
+            Steel("сталь 45", { -0.15, -0.25 }));
+        l.life = 50000;
+        l.grade = 9;
+        l.ka = 1.25;
+        l.nu40 = 320;
+        cases.push_back({ { 6, 25, 75, 0, 0 }, l, 0.05 });
+    }
+    {
+        TLoadInputs l = Load(5, 1000, 60, Steel("42CrMo4", { -0.05, -0.1 }), Steel("42CrMo4", { -0.05, -0.1 }));
+        l.grade = 11;
+        cases.push_back({ { 2.5, 22, 33, 0.2, 0.1 }, l });
+    }
+    {
+        TLoadInputs l = l1;
+        l.kv = 1.1;
+        l.khb = 1.2;
+        l.kfb = 1.15;
+        l.kha = 1.05;
+        cases.push_back({ p1, l });
+    }
+    return cases;
+}
+
+constexpr double RefTol = 1e-9;
+
+} // namespace
+
+// Every factor and stress of the engine against the independent mpmath
+// reference, to 1e-9 relative: subcritical, main resonance, intermediate and
+// supercritical KV; case, through, nitrided and normalized steel; c′ and NS
+// reduced by a light load, KHα at its limit, KHβ above 2; factors given directly.
+TEST(Strength, AgreesWithTheReference)
+{
+    const std::vector<TCase> cases = Cases();
+    ASSERT_EQ(cases.size(), std::size(Reference));
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+        SCOPED_TRACE(n);
+        const TCase& t = cases[n];
+        const TRefRow& ref = Reference[n];
+        const TMeshCalc c = Given(t.pair);
+        const TDesignChecks checks = DesignChecks(c);
+        const TStrengthResult r = CalcStrength(c, checks, t.load);
+        ASSERT_TRUE(r.Evaluated()) << r.reason;
+        const double s[] = { r.Ft, r.v, r.KA, r.KV, r.KHbeta, r.KFbeta, r.KHalpha, r.KFalpha, r.ZH, r.ZE, r.Zeps,
+            r.ZB, r.ZD, r.ZL, r.ZV, r.ZR, r.sigmaH0, r.cprime, r.cgammaAlpha };
+        for (int i = 0; i < 19; ++i)
+            ExpectRel(s[i], ref.s[i], RefTol, ("scalar " + std::to_string(i)).c_str());
+        for (int i = 0; i < 2; ++i) {
+            const TStrengthGear& g = r.gear[i];
+            const double v[] = { g.sigmaH, g.ZNT, g.sigmaHG, g.SH, g.xE, g.YF, g.YS, g.sFn, g.hFe, g.rhoF,
+                g.alphaFen, g.den, g.sigmaF0, g.sigmaF, g.YNT, g.YdeltarelT, g.YRrelT, g.YX, g.sigmaFG, g.SF };
+            for (int k = 0; k < 20; ++k)
+                ExpectRel(v[k], ref.Gear(i)[k], RefTol, ("gear " + std::to_string(i) + " value " + std::to_string(k)).c_str());
+            const bool ok = g.SH >= t.load.shMin && g.SF >= t.load.sfMin;
+            EXPECT_EQ(g.status, ok ? TCheckStatus::Ok : TCheckStatus::Error);
+        }
+
+        TAccuracyInputs ai;
+        ai.grade = t.load.grade;
+        ai.width = t.load.width;
+        ai.allowances = { t.load.gear[0].allowances, t.load.gear[1].allowances };
+        ai.awAllowance = t.awAllowance;
+        const TAccuracyResult a = CalcAccuracy(c, checks, ai);
+        ASSERT_TRUE(a.Evaluated()) << a.reason;
+        EXPECT_EQ(a.grade, t.load.grade);
+        for (int i = 0; i < 2; ++i) {
+            const TAccuracyGear& g = a.gear[i];
+            const double v[] = { g.fpT, g.FpT, g.fHalphaT, g.ffalphaT, g.FalphaT, g.fHbetaT, g.ffbetaT, g.FbetaT, g.FrT };
+            for (int k = 0; k < 9; ++k)
+                EXPECT_EQ(v[k], ref.Tol(i).t[k]) << "gear " << i << " tolerance " << k;
+            EXPECT_EQ(g.k, ref.Tol(i).k);
+            ExpectRel(g.W, ref.Tol(i).W, 1e-12, "W");
+            ExpectRel(g.Wupper, ref.Tol(i).Wupper, 1e-12, "Wupper");
+            ExpectRel(g.Wlower, ref.Tol(i).Wlower, 1e-12, "Wlower");
+        }
+        ExpectRel(a.jbnmin, ref.backlash[0], 1e-12, "jbnmin");
+        // jn of the record is ~1e-16 mm here; the range is the allowances' and the centre's.
+        EXPECT_NEAR(a.jnmin, ref.backlash[1], 1e-12);
+        EXPECT_NEAR(a.jnmax, ref.backlash[2], 1e-12);
+    }
+}
+
+// ISO/TR 6336-30:2017, example 1 (m 8, z 17/103, 18CrNiMo7-6 case hardened,
+// σHlim 1500, ν40 320 mm²/s, v 2.664 m/s, NL 1.08·10⁹ and 1.783·10⁸): the
+// factors that do not depend on its helix, to the digits the report prints
+// (values as tabulated in the report's example 1).
+TEST(Strength, PublishedExampleIsoTr6336_30)
+{
+    EXPECT_NEAR(Iso6336::ZE(), 189.8117, 5e-5);
+    EXPECT_NEAR(Iso6336::ZL(1500, 320), 1.04739, 5e-6);
+    EXPECT_NEAR(Iso6336::ZV(1500, 2.664), 0.96911, 5e-6);
+    EXPECT_NEAR(Iso6336::ZNT(TTreatment::CaseHardened, 1.080e9), 0.910, 5e-4);
+    EXPECT_NEAR(Iso6336::ZNT(TTreatment::CaseHardened, 1.783e8), 0.962, 5e-4);
+}
+
+// The life curves: static value, knee, 10¹⁰ cycles and constant beyond.
+TEST(Strength, LifeCurvesHaveTheirKneesAndStayBeyondTenToTheTen)
+{
+    using enum TTreatment;
+    struct TCase {
+        TTreatment t;
+        double NL, ZNT, YNT;
+    };
+    const TCase cases[] = {
+        { CaseHardened, 1e3, 1.6, 2.5 },
+        { CaseHardened, 5e7, 1.0, 1.0 / std::pow(1 / 0.85, std::log(5e7 / 3e6) / std::log(1e10 / 3e6)) },
+        { CaseHardened, 1e10, 0.85, 0.85 },
+        { CaseHardened, 1e12, 0.85, 0.85 },
+        { ThroughHardened, 1e4, 1.6, 2.5 },
+        { ThroughHardened, 3e6, std::pow(1.6, std::log(5e7 / 3e6) / std::log(5e7 / 1e5)), 1.0 },
+        { Nitrided, 1e5, 1.3, std::pow(1.6, std::log(3e6 / 1e5) / std::log(3e6 / 1e3)) },
+        { Nitrided, 2e6, 1.0, std::pow(1.6, std::log(3e6 / 2e6) / std::log(3e6 / 1e3)) },
+        { Normalized, 1e11, 0.85, 0.85 },
+    };
+    for (const TCase& t : cases) {
+        SCOPED_TRACE(std::string(TreatmentWord(t.t)) + " " + std::to_string(t.NL));
+        EXPECT_NEAR(Iso6336::ZNT(t.t, t.NL), t.ZNT, 1e-14);
+        EXPECT_NEAR(Iso6336::YNT(t.t, t.NL), t.YNT, 1e-14);
+    }
+}
+
+// A larger shift gives a thicker root and a smaller YF, with the notch parameter
+// inside the range of the YS formula.
+TEST(Strength, ToothFormFollowsTheShift)
+{
+    const double da = 3 * (20 + 2) + 2 * 3 * 0.3;
+    double last = INFINITY;
+    for (const double x : { -0.2, 0.0, 0.2, 0.4, 0.6 }) {
+        const Iso6336::TToothForm f = Iso6336::ToothForm(20, 3, x, da + 2 * 3 * (x - 0.3), 1.5);
+        EXPECT_LT(f.YF, last) << x;
+        last = f.YF;
+        EXPECT_GT(f.qs, 1.0);
+        EXPECT_LT(f.qs, 8.0);
+    }
+}
+
+namespace {
+
+struct TInputError {
+    const char* name;
+    std::function<void(TLoadInputs&)> edit;
+    std::string message;
+};
+
+TLoadInputs GoodLoad()
+{
+    return Load(200, 1450, 30, Steel("18CrNiMo7-6", { -0.05, -0.1 }), Steel("42CrMo4", { -0.06, -0.12 }));
+}
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+} // namespace
+
+TEST(Strength, EachInputErrorGivesItsMessage)
+{
+    const std::string pinion = GearSuffix[0], wheel = GearSuffix[1];
+    const TInputError cases[] = {
+        { "no load", [](TLoadInputs& l) { l.torque.reset(); }, MsgLoadNone },
+        { "torque and power", [](TLoadInputs& l) { l.power = 10; }, MsgLoadBoth },
+        { "zero torque", [](TLoadInputs& l) { l.torque = 0; }, MsgTorque },
+        { "negative power", [](TLoadInputs& l) { l.torque.reset(); l.power = -1; }, MsgPower },
+        { "zero speed", [](TLoadInputs& l) { l.speed = 0; }, MsgSpeed },
+        { "NaN speed", [](TLoadInputs& l) { l.speed = NaN; }, MsgSpeed },
+        { "negative width", [](TLoadInputs& l) { l.width = -30; }, MsgLoadWidth },
+        { "ka below 1", [](TLoadInputs& l) { l.ka = 0.9; }, MsgKa },
+        { "zero life", [](TLoadInputs& l) { l.life = 0; }, MsgLife },
+        { "flank roughness 0", [](TLoadInputs& l) { l.rzFlank = 0; }, MsgRzFlank },
+        { "root roughness 41", [](TLoadInputs& l) { l.rzRoot = 41; }, MsgRzRoot },
+        { "viscosity 0", [](TLoadInputs& l) { l.nu40 = 0; }, MsgNu40 },
+        { "sh-min 0", [](TLoadInputs& l) { l.shMin = 0; }, MsgShMin },
+        { "sf-min infinite", [](TLoadInputs& l) { l.sfMin = INFINITY; }, MsgSfMin },
+        { "class 0", [](TLoadInputs& l) { l.grade = 0; }, MsgGrade },
+        { "class 12", [](TLoadInputs& l) { l.grade = 12; }, MsgGrade },
+        { "kv 0.5", [](TLoadInputs& l) { l.kv = 0.5; }, MsgKv },
+        { "khb NaN", [](TLoadInputs& l) { l.khb = NaN; }, MsgKhb },
+        { "kfb 0", [](TLoadInputs& l) { l.kfb = 0; }, MsgKfb },
+        { "kha -1", [](TLoadInputs& l) { l.kha = -1; }, MsgKha },
+        { "unknown material", [](TLoadInputs& l) { l.gear[1].material = "unobtainium"; },
+            MsgMaterialUnknown + wheel + ": unobtainium" },
+        { "no such treatment", [](TLoadInputs& l) { l.gear[0].treatment = TTreatment::Normalized; },
+            MsgMaterialTreatment + pinion + ": 18CrNiMo7-6, normalized" },
+        { "no material", [](TLoadInputs& l) { l.gear[0].material.reset(); l.gear[0].sigmaHlim = 1500; },
+            MsgMaterialMissing + pinion },
+        { "sigma-hlim 0", [](TLoadInputs& l) { l.gear[1].sigmaHlim = 0; }, MsgSigmaHlim + wheel },
+        { "sigma-flim negative", [](TLoadInputs& l) { l.gear[0].sigmaFlim = -425; }, MsgSigmaFlim + pinion },
+        { "allowances upside down", [](TLoadInputs& l) { l.gear[1].allowances = TAllowances { -0.2, -0.1 }; },
+            MsgAllowances2 },
+    };
+    const TMeshCalc c = Given({ 3, 20, 40, 0.3, 0.1 });
+    const TDesignChecks checks = DesignChecks(c);
+    for (const TInputError& t : cases) {
+        SCOPED_TRACE(t.name);
+        TLoadInputs in = GoodLoad();
+        t.edit(in);
+        EXPECT_EQ(CheckLoadInputs(in).value_or("(none)"), t.message);
+        const TStrengthResult r = CalcStrength(c, checks, in);
+        EXPECT_EQ(r.refusal, TStrengthRefusal::Input);
+        EXPECT_EQ(r.reason, t.message);
+        EXPECT_TRUE(std::isnan(r.KV) && std::isnan(r.gear[0].SH));
+        EXPECT_EQ(r.gear[1].status, TCheckStatus::Error);
+    }
+    EXPECT_FALSE(CheckLoadInputs(GoodLoad()));
+}
+
+// A pair that the design checks call an error gets the strength "ошибка" with
+// that reason, whatever the load; a meaningless record is refused, never thrown.
+TEST(Strength, PairWithACheckErrorIsRefusedWithTheReason)
+{
+    const TMeshCalc undercut = Calculated(Undercut10);
+    const TStrengthResult r = CalcStrength(undercut, DesignChecks(undercut), GoodLoad());
+    EXPECT_EQ(r.refusal, TStrengthRefusal::Checks);
+    EXPECT_NE(r.reason.find("подрезание зуба шестерни"), std::string::npos) << r.reason;
+    EXPECT_EQ(r.gear[0].status, TCheckStatus::Error);
+    EXPECT_TRUE(std::isnan(r.sigmaH0));
+
+    const TMeshCalc zero {};
+    TStrengthResult z;
+    ASSERT_NO_THROW(z = CalcStrength(zero, DesignChecks(zero), GoodLoad()));
+    EXPECT_EQ(z.refusal, TStrengthRefusal::Checks);
+    TAccuracyInputs ai;
+    ai.width = 30;
+    TAccuracyResult a;
+    ASSERT_NO_THROW(a = CalcAccuracy(zero, DesignChecks(zero), ai));
+    EXPECT_FALSE(a.Evaluated());
+    EXPECT_TRUE(std::isnan(a.jbnmin));
+}
+
+TEST(Strength, StatusFollowsTheMinimumSafetyFactors)
+{
+    const TMeshCalc c = Given({ 3, 20, 40, 0.3, 0.1 });
+    const TDesignChecks checks = DesignChecks(c);
+    TLoadInputs in = GoodLoad();
+    const TStrengthResult r = CalcStrength(c, checks, in);
+    // The through-hardened wheel pits: SH 0.59.
+    EXPECT_EQ(r.gear[0].status, TCheckStatus::Ok);
+    EXPECT_EQ(r.gear[1].status, TCheckStatus::Error);
+    in.shMin = r.gear[1].SH;
+    in.sfMin = std::fmin(r.gear[0].SF, r.gear[1].SF);
+    const TStrengthResult at = CalcStrength(c, checks, in);
+    EXPECT_EQ(at.gear[1].status, TCheckStatus::Ok) << "SH = SHmin is enough";
+    in.sfMin = std::nextafter(r.gear[1].SF, INFINITY);
+    EXPECT_EQ(CalcStrength(c, checks, in).gear[1].status, TCheckStatus::Error);
+}
+
+// Power and torque give the same load; the values typed for a gear replace the
+// table's; a treatment picks its row.
+TEST(Strength, MaterialsAndTheirOverrides)
+{
+    EXPECT_EQ(FindMaterial("18crnimo7-6"), FindMaterial("18CrNiMo7-6"));
+    ASSERT_NE(FindMaterial("42CrMo4", TTreatment::Nitrided), nullptr);
+    EXPECT_EQ(FindMaterial("42CrMo4")->treatment, TTreatment::ThroughHardened);
+    EXPECT_EQ(FindMaterial("42CrMo4", TTreatment::Nitrided)->sigmaHlim, 998.0);
+    EXPECT_EQ(FindMaterial("18CrNiMo7-6", TTreatment::ThroughHardened), nullptr);
+    for (const char* name : { "18CrNiMo7-6", "20MnCr5", "42CrMo4", "C45", "сталь 45", "40Х", "40ХН", "20ХН3А", "18ХГТ" })
+        EXPECT_NE(FindMaterial(name), nullptr) << name;
+    EXPECT_EQ(FindMaterial("18CrNiMo7-6")->sigmaHlim, 1500.0);
+    EXPECT_EQ(FindMaterial("18CrNiMo7-6")->sigmaFlim, 425.0);
+    EXPECT_EQ(ParseTreatment("nitrided"), TTreatment::Nitrided);
+    EXPECT_FALSE(ParseTreatment("hardened"));
+
+    TLoadInputs in = GoodLoad();
+    in.gear[1].sigmaHlim = 1200;
+    const TGearMaterial m = ResolveMaterial(in, 1);
+    EXPECT_EQ(m.sigmaHlim, 1200.0);
+    EXPECT_EQ(m.sigmaFlim, 314.5);
+    EXPECT_EQ(m.treatment, TTreatment::ThroughHardened);
+
+    const TMeshCalc c = Given({ 3, 20, 40, 0.3, 0.1 });
+    const TDesignChecks checks = DesignChecks(c);
+    const TStrengthResult byTorque = CalcStrength(c, checks, GoodLoad());
+    TLoadInputs byPower = GoodLoad();
+    byPower.torque.reset();
+    byPower.power = 200 * 1450 * 3.14159265358979323846 / 30000;
+    const TStrengthResult p = CalcStrength(c, checks, byPower);
+    ExpectRel(p.Ft, byTorque.Ft, 1e-14, "Ft");
+    ExpectRel(p.gear[0].SF, byTorque.gear[0].SF, 1e-13, "SF");
+}
+
+// Feeding the m, z1, z2, ksi1, ksi2 of a pair that the normal path computed
+// back as a given pair reproduces its record. aw differs by what the rounding of
+// ksiSum to 4 decimals moves it: daw = 2·aw·tan α·dx / ((z1 + z2)·tan αw) with
+// dx = ksiSum − the unrounded sum of the normal path's aw. Measured: −3.03e-5 mm
+// (published pair), −3.95e-6 mm (default), 0 (aw 100, x 0), +8.24e-5 mm (aw 60).
+TEST(GivenPair, ReproducesTheNormalPath)
+{
+    const TPair wide { 60, 2, 3, std::pair { 12, 24 }, 0.35 };
+    for (const TPair& pair : { Published, Default, TPair { 100, 3, 2, std::nullopt, std::nullopt }, wide }) {
+        const TMeshCalc n = Calculated(pair);
+        SCOPED_TRACE(n.aw);
+        const TMeshCalc g = Given({ n.m, n.z1, n.z2, n.ksi1, n.ksi2 });
+        EXPECT_EQ(g.z1, n.z1);
+        EXPECT_EQ(g.z2, n.z2);
+        EXPECT_EQ(g.u, n.u);
+        EXPECT_EQ(g.ksi1, n.ksi1);
+        EXPECT_EQ(g.ksi2, n.ksi2);
+        EXPECT_EQ(g.ksiSum, n.ksiSum);
+        EXPECT_EQ(g.e1, n.e1);
+        EXPECT_EQ(g.e2, n.e2);
+        EXPECT_EQ(g.invAlf, n.invAlf);
+        const double tanA = std::tan(20 * 3.14159265358979323846 / 180);
+        const double zSum = n.z1 + n.z2;
+        const double unrounded = (n.invAlfsb - n.invAlf) * zSum / (2 * tanA);
+        const double predicted = 2 * n.aw * tanA * (n.ksiSum - unrounded) / (zSum * std::tan(n.Alfsb));
+        const double daw = g.aw - n.aw;
+        EXPECT_NEAR(daw, predicted, 1e-4 * std::fabs(predicted) + 1e-13); // to first order
+        EXPECT_LT(std::fabs(daw), 1e-4);
+        // The fields that do not depend on aw are bit for bit the same.
+        for (const auto f : { &TMeshCalc::t, &TMeshCalc::rd1, &TMeshCalc::rd2, &TMeshCalc::ro1, &TMeshCalc::ro2,
+                 &TMeshCalc::rv1, &TMeshCalc::rv2, &TMeshCalc::sd1, &TMeshCalc::sd2, &TMeshCalc::so1, &TMeshCalc::so2 })
+            EXPECT_EQ(g.*f, n.*f);
+        // Those built on aw move with it: the tips by daw, the working pitch radius by daw/(1 + u).
+        EXPECT_NEAR(g.rg1 - n.rg1, daw, 1e-12);
+        EXPECT_NEAR(g.rg2 - n.rg2, daw, 1e-12);
+        EXPECT_NEAR(g.rn1 - n.rn1, daw / (1 + n.u), 1e-12);
+        EXPECT_NEAR(g.Alfsb, n.Alfsb, 1e-5);
+        EXPECT_NEAR(g.eps, n.eps, 1e-4);
+        // With the exact sum of the shifts the teeth mesh without play.
+        EXPECT_LT(std::fabs(DesignChecks(g).backlash.jt), 1e-13);
+    }
+}
+
+TEST(GivenPair, WorkingAngleSolvesTheInvoluteEquation)
+{
+    for (const TGivenPair p : { TGivenPair { 3, 12, 24, 0.6, 0.36 }, TGivenPair { 2, 30, 60, 0, 0 },
+             TGivenPair { 1, 8, 9, -0.3, -0.2 }, TGivenPair { 5, 10, 11, 3, 3 } }) {
+        const long double a = WorkingAngle(p).v;
+        const long double target
+            = 2 * std::tan(static_cast<long double>(Alf)) * (p.x1 + p.x2) / (p.z1 + p.z2) + Inv(Ext(Alf)).v;
+        EXPECT_NEAR(static_cast<double>((std::tan(a) - a - target) / target), 0.0, 1e-17) << p.x1;
+    }
+    // x1 + x2 = 0: the working angle is the profile angle itself.
+    EXPECT_NEAR(static_cast<double>(WorkingAngle({ 2, 30, 60, 0.25, -0.25 }).v - Alf), 0.0, 1e-18);
+}
+
+TEST(GivenPair, RefusesMeaninglessInputWithItsMessageAndChangesNothing)
+{
+    struct TCase {
+        TGivenPair pair;
+        const char* message;
+    };
+    const TCase cases[] = {
+        { { 0, 20, 40, 0, 0 }, MsgGivenModule },
+        { { NaN, 20, 40, 0, 0 }, MsgGivenModule },
+        { { 3, 0, 40, 0, 0 }, MsgGivenZ1 },
+        { { 3, 20, -1, 0, 0 }, MsgGivenZ2 },
+        { { 3, 20, 40, INFINITY, 0 }, MsgGivenX1 },
+        { { 3, 20, 40, 0, NaN }, MsgGivenX2 },
+        { { 3, 20, 40, -1, -1 }, MsgGivenShiftSum },
+    };
+    for (const TCase& t : cases) {
+        SCOPED_TRACE(t.message);
+        TMeshCalc c = Calculated(Published);
+        const TMeshCalc before = c;
+        RecordingView view;
+        EXPECT_EQ(CalcGivenPair(c, t.pair, view).value_or(""), t.message);
+        EXPECT_EQ(view.geometries, 0);
+        EXPECT_EQ(c.aw, before.aw);
+        EXPECT_EQ(c.z1, before.z1);
+        EXPECT_EQ(c.ksi1, before.ksi1);
+    }
+}
+
+// ISO 1328-1:2013: two classes apart is a factor 2 before rounding; the rounding
+// steps are 0.1, 0.5 and 1 µm.
+TEST(Accuracy, ClassStepsAndRounding)
+{
+    EXPECT_EQ(RoundTolerance(Ext(4.94)), 4.9);
+    EXPECT_EQ(RoundTolerance(Ext(4.96)), 5.0);
+    EXPECT_EQ(RoundTolerance(Ext(7.74)), 7.5);
+    EXPECT_EQ(RoundTolerance(Ext(7.76)), 8.0);
+    EXPECT_EQ(RoundTolerance(Ext(10.4)), 10.0);
+    EXPECT_EQ(RoundTolerance(Ext(10.6)), 11.0);
+    // d 100, m 3, b 40: fpT = 0.1 + 1.2 + 5 = 6.3 → 6.5 in class 5, 12.6 → 13 in class 7.
+    EXPECT_EQ(FlankTolerances(100, 3, 40, 5).fpT, 6.5);
+    EXPECT_EQ(FlankTolerances(100, 3, 40, 7).fpT, 13.0);
+    // FpT = 0.2 + 5.5 + 2.1 + 12 = 19.8 → 20; FrT = 0.9·19.8 = 17.82 → 18.
+    EXPECT_EQ(FlankTolerances(100, 3, 40, 5).FpT, 20.0);
+    EXPECT_EQ(FlankTolerances(100, 3, 40, 5).FrT, 18.0);
+    // ffαT = 0.55·3 + 5 = 6.65 → 6.5; fHαT = 1.2 + 0.1 + 4 = 5.3 → 5.5; FαT = √(5.3² + 6.65²) = 8.50 → 8.5.
+    EXPECT_EQ(FlankTolerances(100, 3, 40, 5).ffalphaT, 6.5);
+    EXPECT_EQ(FlankTolerances(100, 3, 40, 5).fHalphaT, 5.5);
+    EXPECT_EQ(FlankTolerances(100, 3, 40, 5).FalphaT, 8.5);
+    // Class 1 is a quarter of class 5: fpT 6.3/4 = 1.575 → 1.6.
+    EXPECT_EQ(FlankTolerances(100, 3, 40, 1).fpT, 1.6);
+}
+
+TEST(Accuracy, InputErrorsAndMissingAllowances)
+{
+    const TMeshCalc c = Given({ 3, 20, 40, 0.3, 0.1 });
+    const TDesignChecks checks = DesignChecks(c);
+    TAccuracyInputs in;
+    in.width = 30;
+    const TAccuracyResult plain = CalcAccuracy(c, checks, in);
+    ASSERT_TRUE(plain.Evaluated());
+    EXPECT_EQ(plain.gear[0].k, checks.span[0].k);
+    EXPECT_EQ(plain.gear[0].W, checks.span[0].W);
+    EXPECT_TRUE(std::isnan(plain.gear[0].Wupper) && std::isnan(plain.jnmin));
+    EXPECT_FALSE(std::isnan(plain.jbnmin));
+
+    const std::pair<std::function<void(TAccuracyInputs&)>, const char*> errors[] = {
+        { [](TAccuracyInputs& a) { a.grade = 0; }, MsgGrade },
+        { [](TAccuracyInputs& a) { a.grade = 12; }, MsgGrade },
+        { [](TAccuracyInputs& a) { a.width = 0; }, MsgWidth },
+        { [](TAccuracyInputs& a) { a.allowances[0] = TAllowances { -0.1, -0.05 }; }, MsgAllowances1 },
+        { [](TAccuracyInputs& a) { a.allowances[1] = TAllowances { NaN, -0.05 }; }, MsgAllowances2 },
+        { [](TAccuracyInputs& a) { a.awAllowance = -0.01; }, MsgAwAllowance },
+    };
+    for (const auto& [edit, message] : errors) {
+        SCOPED_TRACE(message);
+        TAccuracyInputs bad = in;
+        edit(bad);
+        const TAccuracyResult r = CalcAccuracy(c, checks, bad);
+        EXPECT_EQ(r.reason, message);
+        EXPECT_TRUE(std::isnan(r.gear[0].fpT));
+    }
+}
