@@ -4,7 +4,6 @@
 #include <csignal>
 #include <new>
 
-#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,17 +55,12 @@ QString DrawingModulePath()
 
 } // namespace
 
-// Each thread's malloc arena reserves 64 MiB of address space: a few arenas keep a run of many
-// threads within a limit such as ulimit -v.
-constexpr int MallocArenas = 4;
-
 int main(int argc, char** argv)
 {
     // A reader that closes early and a file-size limit make writes fail with EPIPE and EFBIG,
     // reported as errors, instead of ending the process (and leaving a temporary file).
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
-    ::mallopt(M_ARENA_MAX, MallocArenas);
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args += QString::fromLocal8Bit(argv[i]);
