@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include <csignal>
 #include <cstdio>
 #include <string_view>
 
@@ -93,6 +94,9 @@ int RunGearmesh(int argc, char** argv, const std::function<void(TForm1&)>& befor
 {
     if (const auto status = HandleCommandLine(argc, argv))
         return *status;
+    // Past a file-size limit a save fails with EFBIG and says so; the signal would end the
+    // program with its report unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     NameApplication();
     InstallQtTranslation(app);
