@@ -244,6 +244,10 @@ TDesignChecks DesignChecks(const TMeshCalc& c)
     r.clearance = { Clearance(c, g1, g2), Clearance(c, g2, g1) };
     r.backlash = Backlash(c);
     r.span = { Span(c, g1), Span(c, g2) };
+    for (int i = 0; i < 2; ++i)
+        r.contactRatio.interference[i] = r.interference[i].Evaluated() && r.interference[i].status == TCheckStatus::Error;
+    if (r.contactRatio.Evaluated() && !r.contactRatio.Judged() && r.contactRatio.status == TCheckStatus::Ok)
+        r.contactRatio.status = TCheckStatus::Warning;
     return r;
 }
 

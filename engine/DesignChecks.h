@@ -42,9 +42,13 @@ struct TTipThicknessCheck : TCheck {
     double errorBelow = NotComputed; // 0.25·m
 };
 
-// εα ≥ 1.2 ok, ≥ 1.0 warning.
+// εα ≥ 1.2 ok, ≥ 1.0 warning. εα counts the path of contact between the tip circles, which
+// assumes involute flanks along all of it: where a mating tip interferes with a gear's fillet,
+// it is not judged, and an ok becomes a warning.
 struct TContactRatioCheck : TCheck {
     double eps = NotComputed;
+    std::array<bool, 2> interference {}; // gear i's interference check is an error
+    bool Judged() const { return !interference[0] && !interference[1]; }
 };
 
 // The active profile starts on the generated involute: ρ_N ≥ ρ_F and ρ_N > 0,

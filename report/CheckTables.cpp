@@ -62,8 +62,14 @@ TCheckRow TipRow(const TTipThicknessCheck& r, int i, const TCells& n)
 
 TCheckRow ContactRow(const TContactRatioCheck& r, const TCells& n)
 {
-    return Row(QStringLiteral("Коэффициент торцового перекрытия eps"), r, n.Fixed(r.eps, 3),
-        QStringLiteral("не менее ") + n.General(ContactRatioOk));
+    QString limit = QStringLiteral("не менее ") + n.General(ContactRatioOk);
+    if (!r.Judged()) {
+        const QString gears = r.interference[0] && r.interference[1] ? QStringLiteral("колес 1 и 2")
+            : r.interference[0]                                      ? QStringLiteral("колеса 1")
+                                                                     : QStringLiteral("колеса 2");
+        limit = QStringLiteral("не оценивается: интерференция %1").arg(gears);
+    }
+    return Row(QStringLiteral("Коэффициент торцового перекрытия eps"), r, n.Fixed(r.eps, 3), limit);
 }
 
 TCheckRow InterferenceRow(const TInterferenceCheck& r, int i, const TCells& n)

@@ -133,6 +133,7 @@ const TBreakCase BreakCases[] = {
     { "its wheel is not undercut", Undercut10, {}, Undercut2, TCheckStatus::Ok },
     { "the undercut pinion's active profile starts inside the base circle", Undercut10, {}, Interference1,
         TCheckStatus::Error },
+    { "contact ratio 1.35 of an interfering pinion is not judged", Undercut10, {}, Eps, TCheckStatus::Warning },
     { "thin tip, x1 0.7", PublishedWith(0.7), {}, Tip1, TCheckStatus::Warning },
     { "pointed tip, x1 0.9", PublishedWith(0.9), {}, Tip1, TCheckStatus::Error },
     { "contact ratio 1.188, x1 0.7", PublishedWith(0.7), {}, Eps, TCheckStatus::Warning },
@@ -177,6 +178,9 @@ TEST(DesignChecks, BrokenPairsShowTheirNumbers)
     EXPECT_DOUBLE_EQ(under.undercut[0].x, 0.0);
     EXPECT_NEAR(under.undercut[0].xMin, 0.415079, 1e-6);
     EXPECT_LT(under.interference[0].rhoN, 0.0);
+    EXPECT_GT(under.contactRatio.eps, ContactRatioOk) << "its value alone would be ok";
+    EXPECT_EQ(under.contactRatio.interference, (std::array { true, false }));
+    EXPECT_TRUE(DesignChecks(PublishedRecord()).contactRatio.Judged());
 
     const TMeshCalc wide = Calculated(WideCentre);
     const TDesignChecks w = DesignChecks(wide);

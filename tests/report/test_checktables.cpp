@@ -109,6 +109,9 @@ TEST(CheckTables, StatusWordsOfBrokenPairs)
     // The wheel's tip reaches past the pinion's base circle.
     EXPECT_TRUE(rows[5].value.endsWith(QStringLiteral(" (ниже основной окружности)"))) << rows[5].value;
     EXPECT_EQ(rows[5].status, TCheckStatus::Error);
+    // The contact ratio of that path is not judged.
+    EXPECT_EQ(rows[4].limit, QStringLiteral("не оценивается: интерференция колеса 1"));
+    EXPECT_EQ(rows[4].status, TCheckStatus::Warning);
 
     const QStringList lines = CheckTableLines(rows);
     EXPECT_TRUE(lines[2].endsWith(QStringLiteral("   ошибка"))) << lines[2];
