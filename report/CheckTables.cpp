@@ -131,7 +131,35 @@ QStringList Aligned(const QList<QStringList>& cells)
 
 QString Title(const QString& title) { return Rule + title + Rule; }
 
+// A count with its Russian noun: 1 ошибка, 2 ошибки, 5 ошибок; 11–14 take the plural of many.
+QString Counted(qsizetype n, const char* one, const char* few, const char* many)
+{
+    const qsizetype last = n % 10, lastTwo = n % 100;
+    const char* noun = lastTwo >= 11 && lastTwo <= 14 ? many : last == 1 ? one : last >= 2 && last <= 4 ? few : many;
+    return QString::number(n) + u' ' + QString::fromUtf8(noun);
+}
+
 } // namespace
+
+TCheckVerdict CheckVerdict(const QList<TCheckRow>& rows)
+{
+    TCheckVerdict v;
+    qsizetype errors = 0, warnings = 0;
+    for (const TCheckRow& row : rows) {
+        if (row.status == TCheckStatus::Ok)
+            continue;
+        (row.status == TCheckStatus::Error ? errors : warnings) += 1;
+        v.worst = std::max(v.worst, row.status);
+        v.problems.append(row.reason.isEmpty()
+                ? QStringLiteral("%1: %2 (%3) — %4").arg(row.quantity, row.value, row.limit, StatusWord(row.status))
+                : QStringLiteral("%1: %2").arg(row.quantity, row.reason));
+    }
+    const QString found = errors ? Counted(errors, "ошибка", "ошибки", "ошибок")
+        : warnings               ? Counted(warnings, "предупреждение", "предупреждения", "предупреждений")
+                                 : StatusWord(TCheckStatus::Ok);
+    v.text = QStringLiteral("Проверки: ") + found;
+    return v;
+}
 
 QStringList CheckTableHeadings()
 {

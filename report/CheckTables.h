@@ -48,6 +48,16 @@ QList<TCheckRow> CheckRows(const TDesignChecks& checks, QChar sep = u'.');
 // m, z, profile angle, x, d, da, df, db, k, W for each gear, then aw.
 QList<TGearDataRow> GearDataRows(const TMeshCalc& calc, const TDesignChecks& checks, QChar sep = u'.');
 
+// What the checks found, in a few words for the main window: the worst status, a short text
+// ("Проверки: норма", "Проверки: 2 ошибки", "Проверки: 1 предупреждение"), and a line for each
+// row that is not ok.
+struct TCheckVerdict {
+    TCheckStatus worst = TCheckStatus::Ok;
+    QString text;
+    QStringList problems; // "quantity: value (limit) — status" or "quantity: reason"
+};
+TCheckVerdict CheckVerdict(const QList<TCheckRow>& rows);
+
 // The two tables as text: a title line, a column heading and the rows of each,
 // columns aligned for a fixed-width font.
 QStringList CheckTableLines(const QList<TCheckRow>& rows);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "CheckTables.h"
 #include "Controls.h"
 #include "DrawingView.h"
 #include "MeshWindow.h"
@@ -27,6 +28,9 @@ constexpr qsizetype LongestQuote = 200;
 
 // The outer size of the window with its frame, in designed pixels.
 constexpr QSize OuterSize(790, 514);
+
+// The verdict of the checks in gbScale: the free row left of "Чертеж" (x 152), level with it.
+constexpr int VerdictLeft = 8, VerdictTop = 68, VerdictWidth = 140, VerdictHeight = 17;
 
 } // namespace
 
@@ -145,6 +149,10 @@ void TForm1::BuildControls()
     lbKoefaw = FieldLabel(gbScale, TField::lbKoefaw, 240, 40);
     btCoefChoice = Button(gbScale, "btCoefChoice", "Выбор", 240, 64);
     btDrawing = Button(gbScale, "btDrawing", "Чертеж", 152, 64);
+    // In the free room left of "Чертеж": the verdict of the checks, with their findings as its tip.
+    lbChecks = Label(gbScale, "lbChecks", QString(), VerdictLeft, VerdictTop);
+    lbChecks->resize(VerdictWidth, VerdictHeight);
+    lbChecks->setAutoFillBackground(true);
     Label14->setBuddy(edKoef);
 
     // The groups and buttons in the workflow's initial state.
@@ -361,9 +369,33 @@ void TForm1::SwitchChanged(TSwitch sw, bool on)
     }
 }
 
+void TForm1::ShowVerdict(const TMeshCalc* geometry)
+{
+    if (!geometry) {
+        lbChecks->clear();
+        lbChecks->setToolTip(QString());
+        lbChecks->setPalette(palette());
+        return;
+    }
+    const TCheckVerdict verdict = CheckVerdict(CheckRows(DesignChecks(*geometry), flow_.DecimalSeparator()));
+    lbChecks->setText(verdict.text);
+    QStringList tip = verdict.problems;
+    tip.append(QStringLiteral("Подробно: «Чертеж»"));
+    lbChecks->setToolTip(tip.join(u'\n'));
+    lbChecks->setAccessibleDescription(verdict.problems.join(u'\n'));
+    QPalette tint = palette();
+    tint.setColor(QPalette::Window, StatusColour(verdict.worst));
+    tint.setColor(QPalette::WindowText, Qt::black);
+    lbChecks->setPalette(tint);
+    QFont font = lbChecks->font();
+    font.setBold(verdict.worst == TCheckStatus::Error);
+    lbChecks->setFont(font);
+}
+
 void TForm1::GeometryChanged(const TMeshCalc* geometry)
 {
     emit geometryChanged(geometry);
+    ShowVerdict(geometry);
     // A window that cannot follow reports it; the command goes on.
     Guard([this, geometry] { ShowGeometry(geometry); });
 }

@@ -77,6 +77,8 @@ private:
     void btPrintClick();
     // "Чертеж" and the window it shows (MainDrawing.cpp).
     void btDrawingClick();
+    // lbChecks says what the checks of `geometry` found; nothing when there is none.
+    void ShowVerdict(const TMeshCalc* geometry);
     // The mesh window shows `geometry` (the workflow's Geometry()); nothing when there is none.
     void ShowGeometry(const TMeshCalc* geometry);
     // "Печать" of the drawing: the sheet on the default printer's page.
@@ -168,6 +170,7 @@ public:
     QLabel* lbKoefaw = nullptr;
     QPushButton* btCoefChoice = nullptr;
     QPushButton* btDrawing = nullptr;
+    QLabel* lbChecks = nullptr; // what the checks found, beside "Чертеж"
 
     QGroupBox* GroupBox4 = nullptr;
     QPlainTextEdit* mmOutPut = nullptr;

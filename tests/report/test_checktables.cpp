@@ -199,3 +199,32 @@ TEST(CheckTables, LinesCanGoIntoTheReportFile)
     for (const TMeshCalc& c : { Calculated(Published), Calculated(Undercut10), broken, TMeshCalc {} })
         EXPECT_NO_THROW(EncodeReport(CheckTables(c).join(u'\n')));
 }
+
+TEST(CheckTables, VerdictCountsTheWorstFindings)
+{
+    const auto rows = [](int errors, int warnings) {
+        QList<TCheckRow> r;
+        for (int i = 0; i < errors; ++i)
+            r.append({ QStringLiteral("q%1").arg(i), QStringLiteral("1"), QStringLiteral("не менее 2"), TCheckStatus::Error, {} });
+        for (int i = 0; i < warnings; ++i)
+            r.append({ QStringLiteral("w%1").arg(i), QStringLiteral("1"), QStringLiteral("2"), TCheckStatus::Warning, {} });
+        r.append({ QStringLiteral("ok"), QStringLiteral("1"), QStringLiteral("1"), TCheckStatus::Ok, {} });
+        return r;
+    };
+    const struct {
+        int errors, warnings;
+        const char* text;
+    } cases[] = { { 0, 0, "Проверки: норма" }, { 1, 3, "Проверки: 1 ошибка" }, { 2, 0, "Проверки: 2 ошибки" },
+        { 5, 0, "Проверки: 5 ошибок" }, { 11, 0, "Проверки: 11 ошибок" }, { 0, 1, "Проверки: 1 предупреждение" },
+        { 0, 4, "Проверки: 4 предупреждения" }, { 0, 12, "Проверки: 12 предупреждений" } };
+    for (const auto& c : cases) {
+        const TCheckVerdict v = CheckVerdict(rows(c.errors, c.warnings));
+        EXPECT_EQ(v.text, QString::fromUtf8(c.text));
+        EXPECT_EQ(v.problems.size(), c.errors + c.warnings);
+        EXPECT_EQ(v.worst, c.errors ? TCheckStatus::Error : c.warnings ? TCheckStatus::Warning : TCheckStatus::Ok);
+    }
+    // A check that could not be evaluated gives its reason.
+    const TCheckVerdict broken
+        = CheckVerdict({ { QStringLiteral("eps"), NoValue, NoValue, TCheckStatus::Error, QStringLiteral("rg2 NaN") } });
+    EXPECT_EQ(broken.problems, QStringList { QStringLiteral("eps: rg2 NaN") });
+}

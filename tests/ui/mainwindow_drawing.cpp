@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include "CheckTables.h"
 #include "DrawingView.h"
 #include "MeshWindow.h"
 #include "Programs.h"
@@ -124,6 +125,47 @@ TEST_F(DrawingWindowTest, DrawingIsEnabledExactlyWhenChoiceIs)
         EXPECT_EQ(Find<QWidget>("btDrawing")->isEnabled(), step.enabled);
         EXPECT_EQ(Find<QWidget>("btDrawing")->isEnabled(), Find<QWidget>("btCoefChoice")->isEnabled());
     }
+}
+
+// Without opening "Чертеж", the main window says what the checks found after every calculation.
+TEST_F(DrawingWindowTest, VerdictOfTheChecksBesideTheDrawingButton)
+{
+    auto* verdict = Find<QLabel>("lbChecks");
+    const QRect before = verdict->geometry();
+    const auto tint = [verdict] { return verdict->palette().color(QPalette::Window); };
+
+    Calculate();
+    EXPECT_EQ(verdict->text(), "Проверки: норма");
+    EXPECT_TRUE(verdict->isVisible());
+    EXPECT_EQ(tint(), StatusColour(TCheckStatus::Ok));
+
+    // z 10 / 20 at m 2 with the shifts +-0.41: both are undercut.
+    Click("btNewCalc");
+    EXPECT_EQ(verdict->text(), "");
+    Type("edInputName", "Автор");
+    Click("btName");
+    Type("edInputaw", "30");
+    Type("edInputm", "2");
+    Click("btCalculation");
+    EXPECT_EQ(verdict->text(), "Проверки: 2 ошибки");
+    EXPECT_EQ(tint(), StatusColour(TCheckStatus::Error));
+    EXPECT_TRUE(verdict->font().bold()) << "an error draws the eye";
+    const QStringList tip = verdict->toolTip().split(u'\n');
+    ASSERT_EQ(tip.size(), 4) << verdict->toolTip().toStdString();
+    EXPECT_EQ(tip[0], "Коэффициент смещения x1 (подрезание): 0.41176 (не менее 0.4151) — ошибка");
+    EXPECT_EQ(tip[1], "Коэффициент смещения x2 (подрезание): -0.41176 (не менее -0.1698) — ошибка");
+    EXPECT_TRUE(tip[2].endsWith(" — предупреждение")) << tip[2].toStdString();
+    EXPECT_EQ(tip[3], "Подробно: «Чертеж»");
+
+    // Перерасчет with another shift: the verdict follows.
+    Type("edksi1", "0.2");
+    Click("btRecalculation");
+    EXPECT_EQ(verdict->text(), "Проверки: 3 ошибки");
+
+    Click("btNewCalc");
+    EXPECT_EQ(verdict->text(), "");
+    EXPECT_EQ(verdict->toolTip(), "");
+    EXPECT_EQ(verdict->geometry(), before) << "the verdict keeps its place";
 }
 
 TEST_F(DrawingWindowTest, OneWindowKeptWhereTheUserLeftIt)

@@ -67,6 +67,7 @@ const TControl kMainControls[] = {
     { "lbKoefaw", "gbScale", "QLabel", 240, 40, 0, 0, "0000" },
     { "btCoefChoice", "gbScale", "QPushButton", 240, 64, 75, 25, "Выбор" },
     { "btDrawing", "gbScale", "QPushButton", 152, 64, 75, 25, "Чертеж" },
+    { "lbChecks", "gbScale", "QLabel", 8, 68, 140, 17, "" },
     { "GroupBox4", "Form1", "QGroupBox", 328, 0, 449, 481, "Результаты расчета" },
     { "mmOutPut", "GroupBox4", "QPlainTextEdit", 8, 16, 433, 457, "\n" },
     { "btNewCalc", "Form1", "QPushButton", 8, 456, 75, 25, "Новый" },
