@@ -129,7 +129,11 @@ void ExportDrawing(const TMeshCalc& calc, double koef, const QString& author, TP
     if (!format)
         throw TDrawingError(
             "Формат чертежа определяется расширением файла .svg, .pdf или .dxf: " + path.toStdString());
-    const TMeshDrawing d = BuildMeshDrawing(calc, koef);
+    // The DXF is the model at 1:1 and is cut for it: the sheet's tolerance at a large koef would
+    // only make it slower and larger.
+    const TMeshDrawing d = *format == TDrawingFormat::Dxf
+        ? BuildMeshDrawing(calc, koef, ModelChordTolerance(calc.m))
+        : BuildMeshDrawing(calc, koef);
     TSheetInfo info;
     info.paper = paper;
     info.author = author;

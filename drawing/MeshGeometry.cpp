@@ -264,6 +264,10 @@ TGearOutline BuildGear(const TGearInput& g, double tol)
     out.rn = g.rn;
     out.rv = g.rv;
     out.rg = g.rg;
+    out.index = g.index;
+    out.m = g.m;
+    out.sd = g.sd;
+    out.sg = g.sg;
     std::vector<TPoint> right;
     std::vector<TPiece> rightPieces;
     THalfTooth half(g, tol);
@@ -297,6 +301,12 @@ std::vector<TCircle> Circles(const TGearInput& g, TPoint centre)
 
 TPoint Along(TPoint p, double dx, double dy, double t) { return { p.x + t * dx, p.y + t * dy }; }
 
+void CheckKoef(double koef)
+{
+    if (!std::isfinite(koef) || koef <= 0.0)
+        Fail("Масштаб чертежа должен быть положительным числом: koef = " + Num(koef));
+}
+
 } // namespace
 
 double InvoluteHalfAngle(double s, double rs, double rb, double r)
@@ -321,10 +331,25 @@ std::vector<TPoint> TGearOutline::Outline(int first, int last) const
     return out;
 }
 
+TGearOutline Recut(const TGearOutline& g, double tol)
+{
+    const TGearInput input { g.index, g.z, g.m, 0.0 /* ksi: the radii carry the shift */, g.rd, g.rb, g.rn,
+        g.rv, g.rg, g.sd, g.sg };
+    TGearOutline out = BuildGear(input, tol);
+    out.centre = g.centre;
+    out.toothAngle = g.toothAngle;
+    return out;
+}
+
 TMeshDrawing BuildMeshDrawing(const TMeshCalc& c, double koef)
 {
-    if (!std::isfinite(koef) || koef <= 0.0)
-        Fail("Масштаб чертежа должен быть положительным числом: koef = " + Num(koef));
+    CheckKoef(koef);
+    return BuildMeshDrawing(c, koef, PaperChordError / koef);
+}
+
+TMeshDrawing BuildMeshDrawing(const TMeshCalc& c, double koef, double chordTolerance)
+{
+    CheckKoef(koef);
     if (!std::isfinite(c.m) || c.m <= 0.0 || !std::isfinite(c.aw) || c.aw <= 0.0)
         Fail("Модуль и межосевое расстояние должны быть положительными: m = " + Num(c.m)
             + ", aw = " + Num(c.aw));
@@ -342,7 +367,9 @@ TMeshDrawing BuildMeshDrawing(const TMeshCalc& c, double koef)
     d.m = c.m;
     d.aw = c.aw;
     d.koef = koef;
-    d.chordTolerance = PaperChordError / koef;
+    if (!std::isfinite(chordTolerance) || chordTolerance <= 0.0)
+        Fail("Допуск хорды чертежа должен быть положительным числом: " + Num(chordTolerance));
+    d.chordTolerance = chordTolerance;
     d.alphaW = std::acos((g1.ro + g2.ro) / c.aw);
     d.basePitch = PiD * c.m * std::cos(RackAlpha);
     d.o1 = { 0.0, 0.0 };

@@ -98,7 +98,7 @@ TEST_P(DxfMeasured, CirclesProfilesThicknessesAndMeshAsRecorded)
         rec[QString::fromLatin1(names[i]) + u'1'] = *fields1[i];
         rec[QString::fromLatin1(names[i]) + u'2'] = *fields2[i];
     }
-    rec["tol"] = 0.01 / Koef;
+    rec["tol"] = ModelChordTolerance(c.m);
     rec["zero_backlash"] = GetParam().zeroBacklash;
     // The closest approach of two flanks that touch is found to within about sqrt(chord error
     // times the flanks' curvature radius) along them.
@@ -121,7 +121,7 @@ TEST_P(DxfMeasured, CirclesProfilesThicknessesAndMeshAsRecorded)
         // normal backlash.
         const double alphaW = std::acos((c.ro1 + c.ro2) / c.aw);
         const double normal = m["backlash"].toDouble() * std::cos(alphaW);
-        EXPECT_NEAR(m["coast_gap"].toDouble(), normal, 2 * 0.01 / Koef + 1e-6);
+        EXPECT_NEAR(m["coast_gap"].toDouble(), normal, 2 * ModelChordTolerance(c.m) + 1e-6);
     }
 }
 
@@ -324,6 +324,7 @@ struct TBadCase {
     const char* name;
     void (*spoil)(TMeshCalc&, double& koef);
     const char* message; // a part of the message
+    bool sheetOnly = false; // a fault of the sheet's scale: the DXF, a 1:1 model, is written
 };
 
 const TBadCase BadCases[] = {
@@ -342,7 +343,7 @@ const TBadCase BadCases[] = {
     { "PointedTooth", [](TMeshCalc& c, double&) { c.sg1 = -0.5; }, "Зуб колеса 1 заострен" },
     { "EmptyRecord", [](TMeshCalc& c, double&) { c = TMeshCalc {}; },
         "Модуль и межосевое расстояние должны быть положительными" },
-    { "TooFine", [](TMeshCalc&, double& k) { k = 1e7; }, "слишком подробен" },
+    { "TooFine", [](TMeshCalc&, double& k) { k = 1e7; }, "слишком подробен", true },
     { "TooManyTeeth", [](TMeshCalc& c, double&) { c = EngineRecord(8 * (16 + 5000) / 2.0, 312.5, 8); },
         "Слишком много зубьев для чертежа: z2 = 5000" },
 };
@@ -352,6 +353,8 @@ class BadDrawing : public DrawingFiles, public ::testing::WithParamInterface<TBa
 TEST_P(BadDrawing, ClearMessageAndTheOldFileStays)
 {
     for (const char* name : { "new.dxf", "new.pdf", "new.svg" }) {
+        if (GetParam().sheetOnly && QString::fromLatin1(name).endsWith(u".dxf"))
+            continue; // DxfKoef.TheModelIsTheSameAtEveryKoef writes it
         TMeshCalc c = DefaultPair();
         double koef = Koef;
         GetParam().spoil(c, koef);
