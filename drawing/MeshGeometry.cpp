@@ -15,6 +15,9 @@ constexpr double PiD = std::numbers::pi;
 constexpr double PaperChordError = 0.01; // mm
 // Halving a piece stops here even when the chord is not yet close enough (a bound on vertices).
 constexpr int MaxSplitDepth = 16;
+// A span is accepted when its three samples lie within this share of the tolerance: where the
+// curvature changes along the span, the chord's worst point lies off the samples, a little farther.
+constexpr double SampledShare = 0.9;
 // Steps of the search for the crossing of an undercut fillet with the involute.
 constexpr int UndercutSearchSteps = 400;
 // The record's radii must agree with its tooth numbers and module to this relative error.
@@ -53,7 +56,7 @@ std::string Num(double v)
 using TCurve = std::function<TPoint(double)>;
 
 // Appends the points of f after f(t0) up to f(t1), halving each span until the curve's point
-// at the quarters and the middle lies within tol of the chord.
+// at the quarters and the middle lies within SampledShare * tol of the chord.
 void SampleSpan(const TCurve& f, double t0, TPoint p0, double t1, TPoint p1, double tol, int depth,
     std::vector<TPoint>& out)
 {
@@ -62,7 +65,7 @@ void SampleSpan(const TCurve& f, double t0, TPoint p0, double t1, TPoint p1, dou
     double err = DistToSegment(pm, p0, p1);
     err = std::max(err, DistToSegment(f(0.5 * (t0 + tm)), p0, p1));
     err = std::max(err, DistToSegment(f(0.5 * (tm + t1)), p0, p1));
-    if (err <= tol || depth >= MaxSplitDepth) {
+    if (err <= SampledShare * tol || depth >= MaxSplitDepth) {
         out.push_back(p1);
         return;
     }

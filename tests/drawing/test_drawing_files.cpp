@@ -142,6 +142,40 @@ TEST_F(DrawingFiles, DxfTextsAreWindows1251)
     EXPECT_TRUE(bytes.contains("\\U+03B1w"));
 }
 
+// The DXF is the model at 1:1: the same file at every koef, from the tool and from the window
+// (whose drawing is cut for the sheet), and the same number of lines for a pair of another module
+// with the same teeth and shifts.
+TEST_F(DrawingFiles, DxfModelIsTheSameAtEveryKoef)
+{
+    const TMeshCalc c = DefaultPair();
+    const QString author = QStringLiteral("Автор");
+    QByteArray first;
+    for (double koef : { 1.0, 5.0, 1e6, 1e7 }) {
+        const QString dxf = Path("model.dxf");
+        ExportDrawing(c, koef, author, DefaultPaper, dxf);
+        const QByteArray bytes = ReadAll(dxf);
+        if (first.isEmpty()) {
+            first = bytes;
+            std::printf("[ measured ] DXF of z %d/%d: %lld bytes at every koef\n", c.z1, c.z2,
+                static_cast<long long>(first.size()));
+            constexpr qsizetype Bound = 1 << 20;
+            EXPECT_LT(first.size(), Bound);
+        }
+        EXPECT_TRUE(bytes == first) << "koef " << koef << ": " << bytes.size() << " bytes";
+    }
+    TSheetInfo info;
+    info.author = author;
+    for (double koef : { 1.0, 5.0, 1e6 })
+        EXPECT_TRUE(DrawingBytes(BuildMeshDrawing(c, koef), info, TDrawingFormat::Dxf) == first) << koef;
+
+    const TMeshCalc twice = EngineRecord(2 * c.aw, c.u, 2 * c.m);
+    ASSERT_EQ(twice.z1, c.z1);
+    ASSERT_EQ(twice.z2, c.z2);
+    ASSERT_NEAR(twice.ksi1, c.ksi1, 1e-9);
+    ExportDrawing(twice, Koef, author, DefaultPaper, Path("twice.dxf"));
+    EXPECT_EQ(ReadAll(Path("twice.dxf")).count('\n'), first.count('\n'));
+}
+
 // ---- SVG and PDF ---------------------------------------------------------------------------
 
 TEST_F(DrawingFiles, SvgRootIsTheSheetInMillimetres)
