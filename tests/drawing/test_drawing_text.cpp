@@ -2,6 +2,8 @@
 // exactly the entities the program drew (read back by ezdxf) with the author decoded as written,
 // and the SVG is XML (xmllint) with the author as the sheet's text rule makes it.
 
+#include <algorithm>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,6 +38,11 @@ QString Units(std::initializer_list<char16_t> units)
     for (char16_t u : units)
         s += QChar(u);
     return s;
+}
+
+std::string Json(const QJsonValue& v)
+{
+    return QJsonDocument(QJsonArray { v }).toJson(QJsonDocument::Compact).toStdString();
 }
 
 struct THostile {
@@ -156,12 +163,16 @@ TEST_F(HostileAuthor, DxfHoldsTheDrawnEntitiesAndTheAuthorDecodesAsWritten)
         const THostile& h = cases[i];
         SCOPED_TRACE(h.name);
         const QJsonObject got = read[static_cast<qsizetype>(i + 1)].toObject();
-        ASSERT_FALSE(got.contains("error")) << got["error"].toString().toStdString();
+        if (got.contains("error")) {
+            ADD_FAILURE() << got["error"].toString().toStdString();
+            continue;
+        }
         EXPECT_TRUE(got["audit"].toArray().isEmpty())
             << QJsonDocument(got["audit"].toArray()).toJson().data();
-        EXPECT_EQ(got["layers"], ref["layers"]);
-        EXPECT_EQ(got["entities"], ref["entities"]);
-        EXPECT_EQ(got["tags"], ref["tags"]);
+        EXPECT_EQ(got["layers"], ref["layers"]) << Json(got["layers"]);
+        EXPECT_EQ(got["entities"], ref["entities"])
+            << Json(got["entities"]) << " drawn " << Json(ref["entities"]);
+        EXPECT_EQ(got["tags"], ref["tags"]) << got["tags"].toInt() << " drawn " << ref["tags"].toInt();
 
         // One title, and it names the author as written, or as much of it as one value holds.
         QString title;
@@ -178,7 +189,7 @@ TEST_F(HostileAuthor, DxfHoldsTheDrawnEntitiesAndTheAuthorDecodesAsWritten)
             EXPECT_TRUE(h.dxf.startsWith(author.chopped(1)));
             EXPECT_GT(author.size(), 100);
         } else {
-            EXPECT_EQ(author, h.dxf);
+            EXPECT_EQ(author, h.dxf) << Json(author);
         }
 
         // Code and value alternate line by line; every value is one line of printable bytes, the
@@ -186,13 +197,14 @@ TEST_F(HostileAuthor, DxfHoldsTheDrawnEntitiesAndTheAuthorDecodesAsWritten)
         const QList<QByteArray> lines = DxfLines(ReadAll(files[static_cast<qsizetype>(i + 1)]));
         EXPECT_EQ(lines.size(), 2 * (got["tags"].toInt() + 1)); // and 0/EOF
         qsizetype titleBytes = 0;
+        int controlled = 0;
         for (const QByteArray& line : lines) {
-            for (const char c : line)
-                ASSERT_TRUE(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
-                    << line.left(80).toStdString();
+            controlled += std::any_of(line.begin(), line.end(),
+                [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
             if (line.startsWith("\xCA\xE0\xF0\xF2\xE8\xED\xE0")) // "Картина" in Windows-1251
                 titleBytes = line.size();
         }
+        EXPECT_EQ(controlled, 0) << "lines with control bytes";
         EXPECT_LE(titleBytes, DxfMaxString);
         if (h.cut) {
             EXPECT_GT(titleBytes, DxfMaxString - 8); // at most an escape and the ellipsis short
