@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QStringDecoder>
@@ -27,17 +28,16 @@ public:
         // The shortest fixed-point text that reads back as the same double.
         char buf[400];
         const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-        Group(gc, std::string(buf, res.ptr));
+        Group(gc, std::string_view(buf, res.ptr));
     }
     void dxfInt(int gc, int value) const override { Group(gc, std::to_string(value)); }
     void dxfHex(int gc, int value) const override
     {
         char buf[32];
         const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<unsigned>(value), 16);
-        std::string hex(buf, res.ptr);
-        for (char& c : hex)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        Group(gc, hex);
+        for (char* c = buf; c != res.ptr; ++c)
+            *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+        Group(gc, std::string_view(buf, res.ptr));
     }
     void dxfString(int gc, const char* value) const override { Group(gc, value); }
     void dxfString(int gc, const std::string& value) const override { Group(gc, value); }
@@ -45,21 +45,32 @@ public:
     const std::string& Text() const { return out_; }
 
 private:
+    static bool Control(char c)
+    {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 || b == 0x7F;
+    }
+
     // Every value is one line, whatever reaches the writer: a control byte in it is written in
     // caret notation (texts come as DxfText, which leaves none), DEL as '?'.
-    void Group(int gc, const std::string& value) const
+    void Group(int gc, std::string_view value) const
     {
         // Group codes right-aligned in three columns, as AutoCAD writes them.
-        out_ += gc < 10 ? "  " : gc < 100 ? " " : "";
-        out_ += std::to_string(gc);
+        char code[8];
+        const auto res = std::to_chars(code, code + sizeof code, gc);
+        out_.append(res.ptr - code < 2 ? 2 : res.ptr - code < 3 ? 1 : 0, ' ');
+        out_.append(code, res.ptr);
         out_ += "\r\n";
-        for (const char c : value) {
-            const auto b = static_cast<unsigned char>(c);
-            if (b < 0x20) {
-                out_ += '^';
-                out_ += static_cast<char>(b + 0x40);
-            } else {
-                out_ += b == 0x7F ? '?' : c;
+        if (std::none_of(value.begin(), value.end(), Control)) {
+            out_ += value;
+        } else {
+            for (const char c : value) {
+                if (!Control(c))
+                    out_ += c;
+                else if (c == 0x7F)
+                    out_ += '?';
+                else
+                    (out_ += '^') += static_cast<char>(c + 0x40);
             }
         }
         out_ += "\r\n";
