@@ -30,7 +30,10 @@ QByteArray SheetPdfOnPage(const TMeshDrawing& d, const TSheetInfo& info, const Q
 QByteArray DrawingBytes(const TMeshDrawing& d, const TSheetInfo& info, TDrawingFormat format);
 
 // Draws the record's pair at koef and writes `path` in the format of its extension (SVG and PDF
-// need a QGuiApplication; DXF does not). Nothing is written unless the whole file is ready.
+// need a QGuiApplication; DXF does not). The DXF is the model at 1:1, cut at ModelChordTolerance:
+// the same file at every valid koef. The author and the table rows may hold any text: the sheet
+// paints them through SheetText, the DXF writes them through DxfText. Nothing is written unless
+// the whole file is ready.
 // Throws TDrawingError for a geometry that cannot be drawn or an unknown extension, and
 // TFileWriteError when the file cannot be written.
 void ExportDrawing(const TMeshCalc& calc, double koef, const QString& author, TPaper paper,
