@@ -39,12 +39,15 @@ void BM_BuildGeometryZ100Z200(benchmark::State& state)
 }
 BENCHMARK(BM_BuildGeometryZ100Z200)->Unit(benchmark::kMillisecond);
 
+// The DXF as the tool writes it, at the koef of the argument: the model is cut at its own
+// tolerance, so bytes and vertices are the same at every koef.
 void BM_DxfZ100Z200(benchmark::State& state)
 {
     const TMeshCalc c = Large();
+    const auto koef = static_cast<double>(state.range(0));
     std::size_t bytes = 0, vertices = 0;
     for (auto _ : state) {
-        const TMeshDrawing d = BuildMeshDrawing(c, Koef);
+        const TMeshDrawing d = BuildMeshDrawing(c, koef, ModelChordTolerance(c.m));
         const QByteArray dxf = MeshDxf(d, QStringLiteral("Автор"));
         bytes = static_cast<std::size_t>(dxf.size());
         vertices = d.gear1.AllTeeth().size() + d.gear2.AllTeeth().size();
@@ -53,7 +56,16 @@ void BM_DxfZ100Z200(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(bytes);
     state.counters["vertices"] = static_cast<double>(vertices);
 }
-BENCHMARK(BM_DxfZ100Z200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfZ100Z200)->Arg(1)->Arg(5)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The DXF from the window's drawing, cut for the sheet at koef 5: its outlines are cut again.
+void BM_DxfFromSheetDrawingZ100Z200(benchmark::State& state)
+{
+    const TMeshDrawing d = BuildMeshDrawing(Large(), Koef);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MeshDxf(d, QStringLiteral("Автор")).size());
+}
+BENCHMARK(BM_DxfFromSheetDrawingZ100Z200)->Unit(benchmark::kMillisecond);
 
 void BM_SheetPdfA1(benchmark::State& state)
 {

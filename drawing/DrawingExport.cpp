@@ -128,7 +128,12 @@ QByteArray DrawingFile(const TMeshCalc& calc, double koef, const TSheetInfo& inf
     if (!format)
         throw TDrawingError(
             "Формат чертежа определяется расширением файла .svg, .pdf или .dxf: " + path.toStdString());
-    return DrawingBytes(BuildMeshDrawing(calc, koef), info, *format);
+    // The DXF is the model at 1:1 and is cut for it: the sheet's tolerance at a large koef would
+    // only make it slower and larger.
+    const TMeshDrawing d = *format == TDrawingFormat::Dxf
+        ? BuildMeshDrawing(calc, koef, ModelChordTolerance(calc.m))
+        : BuildMeshDrawing(calc, koef);
+    return DrawingBytes(d, info, *format);
 }
 
 void ExportDrawing(const TMeshCalc& calc, double koef, const TSheetInfo& info, const QString& path)

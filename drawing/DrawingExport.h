@@ -30,8 +30,10 @@ QByteArray SheetPdfOnPage(const TMeshDrawing& d, const TSheetInfo& info, const Q
 QByteArray DrawingBytes(const TMeshDrawing& d, const TSheetInfo& info, TDrawingFormat format);
 
 // The file of the record's pair drawn at koef on `info`'s sheet, in the format of the extension
-// of `path` (SVG and PDF need a QGuiApplication; DXF does not). Throws TDrawingError for a
-// geometry that cannot be drawn or an unknown extension.
+// of `path` (SVG and PDF need a QGuiApplication; DXF does not). The DXF is the model at 1:1, cut
+// at ModelChordTolerance: the same file at every valid koef. The author and the table rows may
+// hold any text: the sheet paints them through SheetText, the DXF writes them through DxfText.
+// Throws TDrawingError for a geometry that cannot be drawn or an unknown extension.
 QByteArray DrawingFile(const TMeshCalc& calc, double koef, const TSheetInfo& info, const QString& path);
 // Writes DrawingFile to `path`; nothing is written unless the whole file is ready. Throws as
 // DrawingFile does, and TFileWriteError when the file cannot be written.

@@ -1,10 +1,14 @@
 #include "MeshDxf.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include <QStringEncoder>
+#include <QStringDecoder>
 
 #include <dl_dxf.h>
 #include <dl_writer_ascii.h>
@@ -24,17 +28,16 @@ public:
         // The shortest fixed-point text that reads back as the same double.
         char buf[400];
         const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-        Group(gc, std::string(buf, res.ptr));
+        Group(gc, std::string_view(buf, res.ptr));
     }
     void dxfInt(int gc, int value) const override { Group(gc, std::to_string(value)); }
     void dxfHex(int gc, int value) const override
     {
         char buf[32];
         const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<unsigned>(value), 16);
-        std::string hex(buf, res.ptr);
-        for (char& c : hex)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        Group(gc, hex);
+        for (char* c = buf; c != res.ptr; ++c)
+            *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+        Group(gc, std::string_view(buf, res.ptr));
     }
     void dxfString(int gc, const char* value) const override { Group(gc, value); }
     void dxfString(int gc, const std::string& value) const override { Group(gc, value); }
@@ -42,36 +45,99 @@ public:
     const std::string& Text() const { return out_; }
 
 private:
-    void Group(int gc, const std::string& value) const
+    static bool Control(char c)
+    {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 || b == 0x7F;
+    }
+
+    // Every value is one line, whatever reaches the writer: a control byte in it is written in
+    // caret notation (texts come as DxfText, which leaves none), DEL as '?'.
+    void Group(int gc, std::string_view value) const
     {
         // Group codes right-aligned in three columns, as AutoCAD writes them.
-        out_ += gc < 10 ? "  " : gc < 100 ? " " : "";
-        out_ += std::to_string(gc);
+        char code[8];
+        const auto res = std::to_chars(code, code + sizeof code, gc);
+        out_.append(res.ptr - code < 2 ? 2 : res.ptr - code < 3 ? 1 : 0, ' ');
+        out_.append(code, res.ptr);
         out_ += "\r\n";
-        out_ += value;
+        if (std::none_of(value.begin(), value.end(), Control)) {
+            out_ += value;
+        } else {
+            for (const char c : value) {
+                if (!Control(c))
+                    out_ += c;
+                else if (c == 0x7F)
+                    out_ += '?';
+                else
+                    (out_ += '^') += static_cast<char>(c + 0x40);
+            }
+        }
         out_ += "\r\n";
     }
 
     mutable std::string out_;
 };
 
-// A text in Windows-1251; a character that the code page lacks becomes the DXF escape \U+XXXX.
-std::string Cp1251(const QString& text)
+// Windows-1251's characters from U+0080 up, with their bytes, in the order of the characters.
+struct TCp1251 {
+    char16_t ch;
+    char byte;
+};
+
+const std::vector<TCp1251>& Cp1251Table()
 {
-    std::string out;
-    for (const QChar ch : text) {
-        QStringEncoder enc("windows-1251");
-        const QByteArray b = enc.encode(QString(ch));
-        if (!enc.hasError() && b.size() == 1 && (ch == u'?' || b != "?"))
-            out += b.toStdString();
-        else
-            out += QStringLiteral("\\U+%1")
-                       .arg(ch.unicode(), 4, 16, QLatin1Char('0'))
-                       .toUpper()
-                       .toStdString();
-    }
-    return out;
+    static const std::vector<TCp1251> table = [] {
+        std::vector<TCp1251> t;
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const char byte = static_cast<char>(b);
+            QStringDecoder dec("windows-1251");
+            const QString ch = dec.decode(QByteArrayView(&byte, 1));
+            // A byte that the code page leaves undefined decodes to U+FFFD or a control.
+            if (!dec.hasError() && ch.size() == 1 && ch[0] != QChar(0xFFFD)
+                && ch[0].category() != QChar::Other_Control)
+                t.push_back({ ch[0].unicode(), byte });
+        }
+        std::sort(t.begin(), t.end(), [](TCp1251 a, TCp1251 b) { return a.ch < b.ch; });
+        return t;
+    }();
+    return table;
 }
+
+std::optional<char> Cp1251Byte(char32_t cp)
+{
+    const auto& t = Cp1251Table();
+    const auto it = std::lower_bound(
+        t.begin(), t.end(), cp, [](TCp1251 e, char32_t c) { return static_cast<char32_t>(e.ch) < c; });
+    if (it == t.end() || it->ch != cp)
+        return std::nullopt;
+    return it->byte;
+}
+
+constexpr char32_t Replacement = 0xFFFD;
+
+// The bytes of one code point in a DXF string value.
+void AppendDxfChar(char32_t cp, QByteArray& out)
+{
+    constexpr char32_t Space = 0x20, Delete = 0x7F, EndOfC1 = 0x9F, LastBmp = 0xFFFF;
+    if (cp < Space) {
+        out += '^';
+        out += static_cast<char>(cp + 0x40); // ^@ ^A ... ^_
+    } else if (cp == u'^') {
+        out += "^ ";
+    } else if (cp < Delete && cp != u'\\') {
+        out += static_cast<char>(cp);
+    } else if (const auto b = cp > EndOfC1 ? Cp1251Byte(cp) : std::nullopt) {
+        out += *b;
+    } else {
+        const bool bad = (cp >= 0xD800 && cp <= 0xDFFF) || cp >= 0xFFFE;
+        const auto hex = QByteArray::number(bad ? Replacement : cp, 16).toUpper();
+        static_assert(Replacement <= LastBmp);
+        out += "\\U+" + QByteArray(4 - hex.size(), '0') + hex;
+    }
+}
+
+constexpr char Ellipsis = '\x85'; // U+2026 in Windows-1251
 
 constexpr const char* Blocks[] = { "*Model_Space", "*Paper_Space" };
 constexpr double LabelHeight = 2.5; // mm of the model
@@ -83,6 +149,12 @@ public:
     explicit TDxfBuilder(const TMeshDrawing& d)
         : d_(d)
     {
+        // The model's outlines at the model's tolerance, whatever the drawing was cut for.
+        const double tol = ModelChordTolerance(d.m);
+        if (d.chordTolerance != tol) {
+            gear1_ = Recut(d.gear1, tol);
+            gear2_ = Recut(d.gear2, tol);
+        }
     }
 
     std::string Build(const QString& author)
@@ -167,8 +239,8 @@ private:
     void Entities(const QString& author)
     {
         w_.sectionEntities();
-        Outline(d_.gear1, DxfLayerProfile1);
-        Outline(d_.gear2, DxfLayerProfile2);
+        Outline(gear1_ ? *gear1_ : d_.gear1, DxfLayerProfile1);
+        Outline(gear2_ ? *gear2_ : d_.gear2, DxfLayerProfile2);
         for (const TCircle& c : d_.circles1)
             dxf_.writeCircle(w_, DL_CircleData(c.centre.x, c.centre.y, 0.0, c.r), Attr(DxfLayerCircles1));
         for (const TCircle& c : d_.circles2)
@@ -221,18 +293,41 @@ private:
     void Label(TPoint at, const QString& text)
     {
         const DL_TextData t(at.x + LabelHeight / 2, at.y + LabelHeight / 2, 0.0, 0.0, 0.0, 0.0, LabelHeight,
-            1.0, 0, 0, 0, Cp1251(text), "Standard", 0.0);
+            1.0, 0, 0, 0, DxfText(text).toStdString(), "Standard", 0.0);
         dxf_.writeText(w_, t, Attr(DxfLayerAxes));
     }
 
     static DL_Attributes Attr(const char* layer) { return DL_Attributes(layer, 256, -1, "BYLAYER", 1.0); }
 
     const TMeshDrawing& d_;
+    std::optional<TGearOutline> gear1_, gear2_; // the recut outlines, when the drawing's are not the model's
     DL_Dxf dxf_;
     TStringWriter w_;
 };
 
 } // namespace
+
+QByteArray DxfText(const QString& text)
+{
+    QByteArray out;
+    qsizetype fits = 0; // the bytes up to the last whole character that leaves room for the ellipsis
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        AppendDxfChar(cp, out);
+        if (out.size() > DxfMaxString) {
+            out.truncate(fits);
+            out += Ellipsis;
+            break;
+        }
+        if (out.size() < DxfMaxString)
+            fits = out.size();
+    }
+    return out;
+}
 
 QByteArray MeshDxf(const TMeshDrawing& d, const QString& author)
 {

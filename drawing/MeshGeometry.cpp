@@ -15,6 +15,9 @@ constexpr double PiD = std::numbers::pi;
 constexpr double PaperChordError = 0.01; // mm
 // Halving a piece stops here even when the chord is not yet close enough (a bound on vertices).
 constexpr int MaxSplitDepth = 16;
+// A span is accepted when its three samples lie within this share of the tolerance: where the
+// curvature changes along the span, the chord's worst point lies off the samples, a little farther.
+constexpr double SampledShare = 0.9;
 // Steps of the search for the crossing of an undercut fillet with the involute.
 constexpr int UndercutSearchSteps = 400;
 // The record's radii must agree with its tooth numbers and module to this relative error.
@@ -53,7 +56,7 @@ std::string Num(double v)
 using TCurve = std::function<TPoint(double)>;
 
 // Appends the points of f after f(t0) up to f(t1), halving each span until the curve's point
-// at the quarters and the middle lies within tol of the chord.
+// at the quarters and the middle lies within SampledShare * tol of the chord.
 void SampleSpan(const TCurve& f, double t0, TPoint p0, double t1, TPoint p1, double tol, int depth,
     std::vector<TPoint>& out)
 {
@@ -62,7 +65,7 @@ void SampleSpan(const TCurve& f, double t0, TPoint p0, double t1, TPoint p1, dou
     double err = DistToSegment(pm, p0, p1);
     err = std::max(err, DistToSegment(f(0.5 * (t0 + tm)), p0, p1));
     err = std::max(err, DistToSegment(f(0.5 * (tm + t1)), p0, p1));
-    if (err <= tol || depth >= MaxSplitDepth) {
+    if (err <= SampledShare * tol || depth >= MaxSplitDepth) {
         out.push_back(p1);
         return;
     }
@@ -264,6 +267,10 @@ TGearOutline BuildGear(const TGearInput& g, double tol)
     out.rn = g.rn;
     out.rv = g.rv;
     out.rg = g.rg;
+    out.index = g.index;
+    out.m = g.m;
+    out.sd = g.sd;
+    out.sg = g.sg;
     std::vector<TPoint> right;
     std::vector<TPiece> rightPieces;
     THalfTooth half(g, tol);
@@ -297,6 +304,12 @@ std::vector<TCircle> Circles(const TGearInput& g, TPoint centre)
 
 TPoint Along(TPoint p, double dx, double dy, double t) { return { p.x + t * dx, p.y + t * dy }; }
 
+void CheckKoef(double koef)
+{
+    if (!std::isfinite(koef) || koef <= 0.0)
+        Fail("Масштаб чертежа должен быть положительным числом: koef = " + Num(koef));
+}
+
 } // namespace
 
 double InvoluteHalfAngle(double s, double rs, double rb, double r)
@@ -321,10 +334,25 @@ std::vector<TPoint> TGearOutline::Outline(int first, int last) const
     return out;
 }
 
+TGearOutline Recut(const TGearOutline& g, double tol)
+{
+    const TGearInput input { g.index, g.z, g.m, 0.0 /* ksi: the radii carry the shift */, g.rd, g.rb, g.rn,
+        g.rv, g.rg, g.sd, g.sg };
+    TGearOutline out = BuildGear(input, tol);
+    out.centre = g.centre;
+    out.toothAngle = g.toothAngle;
+    return out;
+}
+
 TMeshDrawing BuildMeshDrawing(const TMeshCalc& c, double koef)
 {
-    if (!std::isfinite(koef) || koef <= 0.0)
-        Fail("Масштаб чертежа должен быть положительным числом: koef = " + Num(koef));
+    CheckKoef(koef);
+    return BuildMeshDrawing(c, koef, PaperChordError / koef);
+}
+
+TMeshDrawing BuildMeshDrawing(const TMeshCalc& c, double koef, double chordTolerance)
+{
+    CheckKoef(koef);
     if (!std::isfinite(c.m) || c.m <= 0.0 || !std::isfinite(c.aw) || c.aw <= 0.0)
         Fail("Модуль и межосевое расстояние должны быть положительными: m = " + Num(c.m)
             + ", aw = " + Num(c.aw));
@@ -342,7 +370,9 @@ TMeshDrawing BuildMeshDrawing(const TMeshCalc& c, double koef)
     d.m = c.m;
     d.aw = c.aw;
     d.koef = koef;
-    d.chordTolerance = PaperChordError / koef;
+    if (!std::isfinite(chordTolerance) || chordTolerance <= 0.0)
+        Fail("Допуск хорды чертежа должен быть положительным числом: " + Num(chordTolerance));
+    d.chordTolerance = chordTolerance;
     d.alphaW = std::acos((g1.ro + g2.ro) / c.aw);
     d.basePitch = PiD * c.m * std::cos(RackAlpha);
     d.o1 = { 0.0, 0.0 };

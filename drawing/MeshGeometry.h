@@ -58,6 +58,9 @@ struct TGearOutline {
     std::vector<TPiece> pieces; // pieces[i]: the piece of the span from tooth[i] to tooth[i+1]
     double formRadius = 0.0; // where the involute begins (the fillet below it)
     double rb = 0.0, rd = 0.0, rn = 0.0, rv = 0.0, rg = 0.0;
+    // The rest of the record that cut the tooth, so that it can be cut again at another tolerance.
+    int index = 0; // 1 or 2
+    double m = 0.0, sd = 0.0, sg = 0.0;
 
     // The world outline of teeth first..last. Tooth 0 is the one whose flank touches at P; tooth k
     // is turned clockwise by 2*pi*k/z about the gear's centre, so k grows to the right of P on
@@ -74,7 +77,7 @@ struct TMeshDrawing {
     double alphaW = 0.0; // working pressure angle from the base circles and aw
     double backlash = 0.0; // circumferential, on the working pitch circles (negative: overlap)
     double basePitch = 0.0; // pi m cos(alpha)
-    double chordTolerance = 0.0; // model mm: 0.01 mm on paper at koef
+    double chordTolerance = 0.0; // model mm: 0.01 mm on paper at koef, or the model's
     double koef = 0.0;
     TPoint o1, o2, p, n1, n2;
     TPoint a, b; // the active part of the line of action, from the tip circle of gear 2 to that of gear 1
@@ -83,9 +86,22 @@ struct TMeshDrawing {
     std::vector<TCircle> circles1, circles2; // rd ro rn rv rg
 };
 
+// The chord error of the DXF model, which is drawn at 1:1 whatever the sheet's koef: a ten
+// thousandth of the module. The model's outlines then have the same vertices for every module
+// and koef (a tooth's shape depends only on z and the shift), so a model's size is bounded by
+// its tooth numbers alone; and 1e-4 m (0.8 um at m = 8) is well below the profile tolerance of
+// the finest gear accuracy grades at any module.
+inline constexpr double ModelChordShare = 1e-4; // of m
+inline double ModelChordTolerance(double m) { return ModelChordShare * m; }
+
 // Builds the drawing of the record's pair at the scale koef (points chosen for a chord error of at
 // most 0.01 mm on paper). Throws TDrawingError for a geometry that cannot be drawn.
 TMeshDrawing BuildMeshDrawing(const TMeshCalc& calc, double koef);
+// The same with chords within chordTolerance model millimetres of the curves, for the model.
+TMeshDrawing BuildMeshDrawing(const TMeshCalc& calc, double koef, double chordTolerance);
+
+// The gear's outline cut again with chords within tol model millimetres, in the same place.
+TGearOutline Recut(const TGearOutline& g, double tol);
 
 // The involute half-angle of a tooth at radius r: the angle from the tooth's centre line to its
 // flank, for a tooth of thickness s on the circle of radius rs and base radius rb.

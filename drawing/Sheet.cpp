@@ -328,11 +328,14 @@ private:
             return;
         // The rows at their text size need this width; a sheet too small for it gets smaller text,
         // so that every column stays inside the box.
+        QStringList rows;
+        for (const QString& row : info_.tableRows)
+            rows << SheetText(row);
         QFont font = MmFont(p_, TableText, true);
         double widest = 0.0;
         {
             const QFontMetricsF metrics(font, p_.device());
-            for (const QString& row : info_.tableRows)
+            for (const QString& row : rows)
                 widest = std::max(widest, metrics.horizontalAdvance(row));
         }
         const double room = frame_.width() * TableMaxShare - 2 * TablePadding;
@@ -342,17 +345,17 @@ private:
         const double row = TableRow * shrink;
         const double width = std::max(TitleWidth, widest * shrink + 2 * TablePadding);
         const QRectF title = TitleRect();
-        const double h = row * info_.tableRows.size() + 2.0 * shrink;
+        const double h = row * rows.size() + 2.0 * shrink;
         const QRectF box(frame_.right() - width, title.top() - h, width, h);
         p_.fillRect(box, Qt::white);
         p_.setPen(Pen(Qt::black, ThinLine * 2));
         p_.drawRect(box);
         p_.setFont(font);
         p_.setPen(Qt::black);
-        for (qsizetype i = 0; i < info_.tableRows.size(); ++i)
+        for (qsizetype i = 0; i < rows.size(); ++i)
             p_.drawText(
                 QPointF(box.left() + TablePadding, box.top() + (1.0 + TableRow * (i + 1) - 1.2) * shrink),
-                info_.tableRows[i]);
+                rows[i]);
     }
 
     void TitleBlock()
@@ -372,7 +375,7 @@ private:
 
         Cell(QRectF(r.left(), r.top(), r.width(), TitleNameRow), QStringLiteral("Картина зацепления"), 7.0);
         Cell(QRectF(r.left(), y1, TitleLabelColumn, TitleRow), QStringLiteral("Разраб."), TextHeight);
-        Cell(QRectF(xl, y1, xd - xl, TitleRow), info_.author, TextHeight);
+        Cell(QRectF(xl, y1, xd - xl, TitleRow), SheetText(info_.author), TextHeight);
         Cell(QRectF(xd, y1, TitleDateColumn, TitleRow), info_.date.toString(QStringLiteral("dd.MM.yyyy")),
             TextHeight);
         const double y2 = y1 + TitleRow;
@@ -432,6 +435,30 @@ private:
 };
 
 } // namespace
+
+QString SheetText(const QString& text)
+{
+    constexpr char16_t Replacement = 0xFFFD;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += c;
+            out += text[++i];
+        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            out += u' ';
+            ++i;
+        } else if (c == u'\t' || c == u'\n' || c == u'\r') {
+            out += u' ';
+        } else if (c.isSurrogate() || c.category() == QChar::Other_Control || c.unicode() >= 0xFFFE) {
+            out += QChar(Replacement);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 QDate Today() { return QDate::currentDate(); }
 

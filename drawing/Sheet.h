@@ -57,6 +57,13 @@ TShownTeeth ShownTeeth(const TMeshDrawing& d, const TGearOutline& g, TPaper pape
 // Where a point of the model lands on the sheet, in sheet millimetres (P at the frame's centre).
 QPointF SheetPoint(const TMeshDrawing& d, TPaper paper, TPoint world);
 
+// A text from outside the program (the author, the table rows) as the sheet paints it: one line
+// of characters that XML 1.0 allows, whatever the caller gives, so that no SVG of the sheet is
+// malformed. Tab, LF, CR and CR LF become one space each; the other control characters (C0, DEL,
+// C1), U+FFFE, U+FFFF and a surrogate without its pair become U+FFFD. Everything else stays,
+// and QSvgGenerator escapes <, >, & and quotes itself.
+QString SheetText(const QString& text);
+
 // Paints the sheet with the painter's coordinates in sheet millimetres, origin top left.
 void PaintSheet(QPainter& p, const TMeshDrawing& d, const TSheetInfo& info);
 

@@ -26,6 +26,7 @@ PACKAGES=(
     qt6-svg-dev             # QSvgGenerator: the mesh drawing as SVG
     libdxflib-dev           # dxflib: the mesh drawing as DXF for CAD
     python3-ezdxf           # reads the DXF back in the drawing tests
+    libxml2-utils           # xmllint: the drawing tests check that an SVG with any author is XML
     faketime                # the dated tests again on other days: nothing may depend on today
 )
 

@@ -22,6 +22,7 @@
 #include "MeshCalc.h"
 #include "Programs.h"
 #include "SafeFile.h"
+#include "TestSheet.h"
 
 namespace {
 
@@ -29,19 +30,6 @@ constexpr double Koef = 5.0;
 constexpr double MmPerInch = 25.4;
 
 using TRun = TProgramRun;
-
-// The title block's day in these tests: every digit differs from today's on most days.
-const QDate SheetDay(2028, 2, 29);
-
-TSheetInfo Sheet(const QString& author, TPaper paper, const QStringList& tableRows = {})
-{
-    TSheetInfo info;
-    info.paper = paper;
-    info.author = author;
-    info.tableRows = tableRows;
-    info.date = SheetDay;
-    return info;
-}
 
 TRun RunTool(const QString& program, const QStringList& args) { return RunProgram(program, args); }
 
@@ -111,7 +99,7 @@ TEST_P(DxfMeasured, CirclesProfilesThicknessesAndMeshAsRecorded)
         rec[QString::fromLatin1(names[i]) + u'1'] = *fields1[i];
         rec[QString::fromLatin1(names[i]) + u'2'] = *fields2[i];
     }
-    rec["tol"] = 0.01 / Koef;
+    rec["tol"] = ModelChordTolerance(c.m);
     rec["zero_backlash"] = GetParam().zeroBacklash;
     // The closest approach of two flanks that touch is found to within about sqrt(chord error
     // times the flanks' curvature radius) along them.
@@ -134,7 +122,7 @@ TEST_P(DxfMeasured, CirclesProfilesThicknessesAndMeshAsRecorded)
         // normal backlash.
         const double alphaW = std::acos((c.ro1 + c.ro2) / c.aw);
         const double normal = m["backlash"].toDouble() * std::cos(alphaW);
-        EXPECT_NEAR(m["coast_gap"].toDouble(), normal, 2 * 0.01 / Koef + 1e-6);
+        EXPECT_NEAR(m["coast_gap"].toDouble(), normal, 2 * ModelChordTolerance(c.m) + 1e-6);
     }
 }
 
@@ -153,6 +141,40 @@ TEST_F(DrawingFiles, DxfTextsAreWindows1251)
     EXPECT_FALSE(bytes.contains(QStringLiteral("Картина").toUtf8()));
     // The Greek alpha has no place in the code page: it is the DXF escape.
     EXPECT_TRUE(bytes.contains("\\U+03B1w"));
+}
+
+// The DXF is the model at 1:1: the same file at every koef, from the tool and from the window
+// (whose drawing is cut for the sheet), and the same number of lines for a pair of another module
+// with the same teeth and shifts.
+TEST_F(DrawingFiles, DxfModelIsTheSameAtEveryKoef)
+{
+    const TMeshCalc c = DefaultPair();
+    const QString author = QStringLiteral("Автор");
+    QByteArray first;
+    for (double koef : { 1.0, 5.0, 1e6, 1e7 }) {
+        const QString dxf = Path("model.dxf");
+        ExportDrawing(c, koef, Sheet(author, DefaultPaper), dxf);
+        const QByteArray bytes = ReadAll(dxf);
+        if (first.isEmpty()) {
+            first = bytes;
+            std::printf("[ measured ] DXF of z %d/%d: %lld bytes at every koef\n", c.z1, c.z2,
+                static_cast<long long>(first.size()));
+            constexpr qsizetype Bound = 1 << 20;
+            EXPECT_LT(first.size(), Bound);
+        }
+        EXPECT_TRUE(bytes == first) << "koef " << koef << ": " << bytes.size() << " bytes";
+    }
+    TSheetInfo info;
+    info.author = author;
+    for (double koef : { 1.0, 5.0, 1e6 })
+        EXPECT_TRUE(DrawingBytes(BuildMeshDrawing(c, koef), info, TDrawingFormat::Dxf) == first) << koef;
+
+    const TMeshCalc twice = EngineRecord(2 * c.aw, c.u, 2 * c.m);
+    ASSERT_EQ(twice.z1, c.z1);
+    ASSERT_EQ(twice.z2, c.z2);
+    ASSERT_NEAR(twice.ksi1, c.ksi1, 1e-9);
+    ExportDrawing(twice, Koef, Sheet(author, DefaultPaper), Path("twice.dxf"));
+    EXPECT_EQ(ReadAll(Path("twice.dxf")).count('\n'), first.count('\n'));
 }
 
 // ---- SVG and PDF ---------------------------------------------------------------------------
@@ -337,6 +359,7 @@ struct TBadCase {
     const char* name;
     void (*spoil)(TMeshCalc&, double& koef);
     const char* message; // a part of the message
+    bool sheetOnly = false; // a fault of the sheet's scale: the DXF, a 1:1 model, is written
 };
 
 const TBadCase BadCases[] = {
@@ -355,7 +378,7 @@ const TBadCase BadCases[] = {
     { "PointedTooth", [](TMeshCalc& c, double&) { c.sg1 = -0.5; }, "Зуб колеса 1 заострен" },
     { "EmptyRecord", [](TMeshCalc& c, double&) { c = TMeshCalc {}; },
         "Модуль и межосевое расстояние должны быть положительными" },
-    { "TooFine", [](TMeshCalc&, double& k) { k = 1e7; }, "слишком подробен" },
+    { "TooFine", [](TMeshCalc&, double& k) { k = 1e7; }, "слишком подробен", true },
     { "TooManyTeeth", [](TMeshCalc& c, double&) { c = EngineRecord(8 * (16 + 5000) / 2.0, 312.5, 8); },
         "Слишком много зубьев для чертежа: z2 = 5000" },
 };
@@ -365,6 +388,8 @@ class BadDrawing : public DrawingFiles, public ::testing::WithParamInterface<TBa
 TEST_P(BadDrawing, ClearMessageAndTheOldFileStays)
 {
     for (const char* name : { "new.dxf", "new.pdf", "new.svg" }) {
+        if (GetParam().sheetOnly && QString::fromLatin1(name).endsWith(u".dxf"))
+            continue; // DxfKoef.TheModelIsTheSameAtEveryKoef writes it
         TMeshCalc c = DefaultPair();
         double koef = Koef;
         GetParam().spoil(c, koef);

@@ -44,6 +44,7 @@ struct TCase {
     const char* name;
     TMeshCalc (*record)();
     double koef;
+    bool model = false; // cut for the DXF's model, not for the sheet
 };
 
 TMeshCalc Undercut() { return EngineRecord(20, 3, 1, {}, {}, 0.0); } // z 10/30, both unshifted
@@ -53,6 +54,8 @@ const TCase Cases[] = {
     { "Default", DefaultPair, 5.0 },
     { "DefaultAtKoef1", DefaultPair, 1.0 },
     { "Undercut", Undercut, 20.0 },
+    { "DefaultModel", DefaultPair, 5.0, true },
+    { "UndercutModel", Undercut, 20.0, true },
 };
 
 class ToothOutline : public ::testing::TestWithParam<TCase> {
@@ -60,7 +63,8 @@ protected:
     void SetUp() override
     {
         calc = GetParam().record();
-        d = BuildMeshDrawing(calc, GetParam().koef);
+        d = GetParam().model ? BuildMeshDrawing(calc, GetParam().koef, ModelChordTolerance(calc.m))
+                             : BuildMeshDrawing(calc, GetParam().koef);
     }
     TMeshCalc calc;
     TMeshDrawing d;
@@ -68,7 +72,7 @@ protected:
 
 TEST_P(ToothOutline, ChordsStayWithinTheChordErrorOnPaper)
 {
-    ASSERT_DOUBLE_EQ(d.chordTolerance, 0.01 / GetParam().koef);
+    ASSERT_DOUBLE_EQ(d.chordTolerance, GetParam().model ? 1e-4 * calc.m : 0.01 / GetParam().koef);
     for (const auto& [gear, rec] :
         { std::pair { &d.gear1, Gear1(calc) }, std::pair { &d.gear2, Gear2(calc) } }) {
         const auto& t = gear->tooth;
@@ -145,6 +149,25 @@ TEST_P(ToothOutline, AllTeethCloseTheRingAndNeighboursShareTheirPoint)
             const TPoint p = few[k * (g->tooth.size() - 1)];
             EXPECT_NEAR(std::hypot(p.x - c.x, p.y - c.y), g->rv, 1e-9);
         }
+    }
+}
+
+TEST_P(ToothOutline, RecutIsTheOutlineBuiltAtTheOtherTolerance)
+{
+    const double other = d.chordTolerance * 3.0;
+    const TMeshDrawing want = BuildMeshDrawing(calc, GetParam().koef, other);
+    for (const auto& [g, w] : { std::pair { &d.gear1, &want.gear1 }, std::pair { &d.gear2, &want.gear2 } }) {
+        const TGearOutline r = Recut(*g, other);
+        EXPECT_NE(r.tooth.size(), g->tooth.size());
+        ASSERT_EQ(r.tooth.size(), w->tooth.size());
+        for (std::size_t i = 0; i < r.tooth.size(); ++i) {
+            EXPECT_EQ(r.tooth[i].x, w->tooth[i].x) << i;
+            EXPECT_EQ(r.tooth[i].y, w->tooth[i].y) << i;
+        }
+        EXPECT_EQ(r.pieces, w->pieces);
+        EXPECT_EQ(r.toothAngle, w->toothAngle);
+        EXPECT_EQ(r.centre.y, w->centre.y);
+        EXPECT_EQ(r.formRadius, w->formRadius);
     }
 }
 
