@@ -34,6 +34,14 @@ const QString ExportFilters[]
     = { QStringLiteral("SVG (*.svg)"), QStringLiteral("PDF (*.pdf)"), QStringLiteral("DXF (*.dxf)") };
 const QString ExportSuffixes[] = { QStringLiteral("svg"), QStringLiteral("pdf"), QStringLiteral("dxf") };
 
+constexpr int PdfFilter = 1;
+
+// "zaceplenie-16x32-m8": the pair a drawing shows, as a file name without its extension.
+QString ProposedName(const TMeshDrawing& d)
+{
+    return QStringLiteral("zaceplenie-%1x%2-m%3").arg(d.gear1.z).arg(d.gear2.z).arg(QString::number(d.m, 'g', 15));
+}
+
 // Message boxes are titled with the program's name: the executable's up to its first full stop.
 QString BoxTitle()
 {
@@ -268,6 +276,9 @@ void TDrawingPanel::ExportClicked()
     dialog->setDirectory(lastExportFolder_.isEmpty()
             ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
             : lastExportFolder_);
+    // A name from the pair, as the PDF the sheet is most often wanted as.
+    dialog->selectNameFilter(ExportFilters[PdfFilter]);
+    dialog->selectFile(ProposedName(*drawing_) + u'.' + ExportSuffixes[PdfFilter]);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
     QString path = dialog->selectedFiles().first();

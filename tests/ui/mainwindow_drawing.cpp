@@ -352,6 +352,17 @@ TEST_F(DrawingExportTest, SvgPdfAndDxfReadBackWithTheSheetAndTheRecord)
         EXPECT_NEAR(radii[i], want[i], 1e-6) << i;
 }
 
+TEST_F(DrawingExportTest, TheDialogProposesANameOfThePairInTheLastFolder)
+{
+    const QString first = Export(QStringLiteral("first.svg"));
+    EXPECT_TRUE(watcher->LastOfferedFile().endsWith(u"/zaceplenie-16x32-m8.pdf")) << watcher->LastOfferedFile().toStdString();
+    Export(QStringLiteral("second.pdf"));
+    EXPECT_EQ(watcher->LastOfferedFile(), dir.filePath(QStringLiteral("zaceplenie-16x32-m8.pdf")))
+        << "in the folder of the last export";
+    EXPECT_TRUE(QFileInfo::exists(first));
+    EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(DrawingExportTest, AFailedExportIsTheGeneralFaultReportWithThePath)
 {
     const QString path = Export(QStringLiteral("missing/mesh.pdf"));
