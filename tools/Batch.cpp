@@ -130,8 +130,8 @@ private:
     bool Inputs(const QStringList& texts, TCaseInputs& in, QString& reason) const;
     // The reason a record cannot be read into texts; nothing for one that can.
     std::optional<QString> Unreadable(const TCsvRecord& record) const;
-    void Append(QByteArray& out, const TRow& row, const QStringList& texts, const TCaseResult& r, bool ran) const;
-    void AppendCsv(QByteArray& out, const TRow& row, const QStringList& texts, const TCaseResult& r, bool ran) const;
+    void Append(QByteArray& out, const TRow& row, const QStringList& texts, const TCaseResult& r) const;
+    void AppendCsv(QByteArray& out, const TRow& row, const QStringList& texts, const TCaseResult& r) const;
 
     const TBatchSettings& s_;
     // The header's columns in its order; nullptr for a column without a name, which is ignored.
@@ -201,13 +201,13 @@ TChunkOutput TBatch::Run(const std::vector<TRow>& rows) const
             r.messages.append(*reason);
             r.exitCode = ExitRefused;
         }
-        Append(out.bytes, row, texts, r, !reason);
+        Append(out.bytes, row, texts, r);
         out.exitCode = std::max(out.exitCode, r.exitCode);
     }
     return out;
 }
 
-void TBatch::Append(QByteArray& out, const TRow& row, const QStringList& texts, const TCaseResult& r, bool ran) const
+void TBatch::Append(QByteArray& out, const TRow& row, const QStringList& texts, const TCaseResult& r) const
 {
     switch (s_.format) {
     case TOutputFormat::Text:
@@ -223,7 +223,7 @@ void TBatch::Append(QByteArray& out, const TRow& row, const QStringList& texts, 
         out += CaseJson(r, row.number) + '\n';
         break;
     case TOutputFormat::Csv:
-        AppendCsv(out, row, texts, r, ran);
+        AppendCsv(out, row, texts, r);
         break;
     }
 }
@@ -243,7 +243,7 @@ QByteArray TBatch::CsvHeader() const
     return line + ",message\n";
 }
 
-void TBatch::AppendCsv(QByteArray& out, const TRow& row, const QStringList& texts, const TCaseResult& r, bool ran) const
+void TBatch::AppendCsv(QByteArray& out, const TRow& row, const QStringList& texts, const TCaseResult& r) const
 {
     out += QByteArray::number(row.number);
     // The row's fields as read, in UTF-8 and printable; empty for a row that could not be read.
@@ -254,15 +254,16 @@ void TBatch::AppendCsv(QByteArray& out, const TRow& row, const QStringList& text
         if (qsizetype(i) < texts.size())
             AppendCsvField(out, Printable(texts[qsizetype(i)]).toUtf8());
     }
-    // The record as the commands left it; nothing for a row that was not a case.
+    // The record of a case that was done; nothing for a row that failed, whose record would hold
+    // another pair's numbers or zeros.
     for (const auto& [name, field] : RecordDoubleFields()) {
         out += ',';
-        if (ran)
+        if (r.geometry)
             AppendNumber(out, r.record.*field);
     }
     for (const std::int32_t z : { r.record.z1, r.record.z2 }) {
         out += ',';
-        if (ran)
+        if (r.geometry)
             out += QByteArray::number(z);
     }
     std::optional<TDesignChecks> checks;

@@ -1,5 +1,6 @@
 #include "ToolCase.h"
 
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include "CheckTables.h"
@@ -82,8 +83,14 @@ QByteArray CaseJson(const TCaseResult& r, std::optional<qint64> row)
     std::optional<TDesignChecks> checks;
     if (r.geometry)
         checks = DesignChecks(*r.geometry);
-    QByteArray json = ReportJson(r.record, r.report, r.messages, checks ? &*checks : nullptr)
-                          .toJson(QJsonDocument::Compact);
+    QJsonDocument doc = ReportJson(r.record, r.report, r.messages, checks ? &*checks : nullptr);
+    // A failed row of a batch has no record: its numbers would be another pair's, or zeros.
+    if (row && !r.geometry) {
+        QJsonObject object = doc.object();
+        object[QStringLiteral("record")] = QJsonValue(QJsonValue::Null);
+        doc.setObject(object);
+    }
+    QByteArray json = doc.toJson(QJsonDocument::Compact);
     // The members are written in the order of their names and "row" sorts after all others
     // ("checks", "messages", "record", "report"), so it goes last, before the closing brace:
     // the bytes QJsonDocument writes for the object with "row" inserted, without building it.

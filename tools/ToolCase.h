@@ -44,7 +44,8 @@ TCaseResult RunCase(const TCaseInputs& inputs, const TCaseSettings& settings);
 QStringList CaseLines(const TCaseResult& result, const TCaseSettings& settings);
 // `lines` each ended by '\n', in UTF-8.
 QByteArray LinesText(const QStringList& lines);
-// The case's JSON object in one line without its line end; with a "row" member when given.
+// The case's JSON object in one line without its line end; with a "row" member when given, and
+// then a "record" of null when the case was not done.
 QByteArray CaseJson(const TCaseResult& result, std::optional<qint64> row = std::nullopt);
 
 // A whole number of 32 bits: optional sign and decimal digits, nothing else.

@@ -197,7 +197,10 @@ constexpr TOptionSpec Options[] = {
       nullptr, SetChecks },
     { "format", "FORMAT", "text (the report, the default), json (one JSON object with the\n"
                           "record, the report, the messages and the checks) or, with --batch,\n"
-                          "csv (a header, then one row per case)", TScope::Any, nullptr, SetFormat },
+                          "csv (a header, then one row per case); the record's lengths are in\n"
+                          "mm and its angles (Alfsb, Alfg1, Alfg2) in radians, as the record\n"
+                          "holds them; a failed row's record is null (json) or empty (csv)",
+      TScope::Any, nullptr, SetFormat },
     { "output", "FILE", "write the report file (Windows-1251, CR LF) instead of standard output;\n"
                         "- for standard output; FILE is left untouched when the run fails",
       TScope::Single, nullptr, SetOutput },

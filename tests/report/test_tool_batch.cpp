@@ -124,6 +124,9 @@ TEST_F(Batch, TextAndJsonRowsAreTheSingleCases)
         QJsonObject one
             = QJsonDocument::fromJson(RunReportTool(args + QStringList { "--format", "json" }).out).object();
         one.insert("row", row);
+        // A failed row has no record: the single case's would be another pair's numbers, or zeros.
+        if (single.exitCode != ExitOk)
+            one.insert("record", QJsonValue::Null);
         EXPECT_EQ(QJsonDocument::fromJson(jsonLines[row - 1]).object(), one);
     }
     EXPECT_GT(refused, 0) << "the sample holds failing cases too";
@@ -326,6 +329,28 @@ TEST_F(Batch, ProgressOnlyOnATerminal)
     s.path = QString::fromStdString(Write(Sweep(3), "quick.csv"));
     RunBatch(s, quick);
     EXPECT_EQ(quick.err, QByteArray());
+}
+
+} // namespace
+
+namespace {
+
+// A row that fails carries no record: empty columns in CSV, null in JSON.
+TEST_F(Batch, AFailedRowHasNoRecord)
+{
+    const std::string cases = Write("aw,u,m,z1\n195,2,8,17\n195,2,8,\n");
+    const TToolResult csv = RunExecutable({ "--batch", cases, "--format", "csv" });
+    const QList<QByteArray> lines = csv.out.split('\n');
+    ASSERT_GE(lines.size(), 3);
+    const qsizetype columns = lines[0].count(',');
+    const QByteArray failed = "1,195,2,8,17" + QByteArray(columns - 4, ',') + "Не выполняется заданное u";
+    EXPECT_EQ(lines[1], failed);
+    EXPECT_TRUE(lines[2].startsWith("2,195,2,8,,195,2,8,0.389")) << lines[2].toStdString();
+
+    const TToolResult json = RunExecutable({ "--batch", cases, "--format", "json" });
+    const QList<QByteArray> objects = json.out.split('\n');
+    EXPECT_TRUE(QJsonDocument::fromJson(objects[0]).object()["record"].isNull());
+    EXPECT_EQ(QJsonDocument::fromJson(objects[1]).object()["record"].toObject()["z1"].toInt(), 16);
 }
 
 } // namespace
