@@ -81,6 +81,14 @@ transverse contact ratio.
 .
 The tooth numbers can be stepped and the shift retyped and recalculated, the
 dimensions scaled for a drawing, and the Russian report saved as a
-Windows-1251 text file or printed. The command gearmesh-report writes the
-same report without the window, for scripts.")
+Windows-1251 text file or printed.
+.
+The design checks judge each pair (undercut, tip thickness, contact ratio,
+interference, tip clearance, backlash, span measurement), and the meshing
+pair is drawn exactly with its construction on an A4 to A1 sheet, exported
+as SVG, PDF or DXF (a 1:1 model for CAD) or printed.
+.
+The command gearmesh-report writes the same report, the checks, JSON and the
+drawings without the window, for scripts, and runs batch studies of a CSV
+file of cases on several threads.")
 include(CPack)
