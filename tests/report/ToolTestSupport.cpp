@@ -53,7 +53,7 @@ TToolResult RunExecutable(const std::vector<std::string>& args, std::optional<rl
 
 TToolResult RunExecutable(const std::vector<std::string>& args, const TRunOptions& options)
 {
-    const auto& [fileSizeLimit, addressSpace, input, stdoutPath, defaultSignals, closedStdout] = options;
+    const auto& [fileSizeLimit, addressSpace, stack, input, stdoutPath, defaultSignals, closedStdout] = options;
     std::vector<std::string> argv { GEARMESH_REPORT_EXE };
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
@@ -82,9 +82,9 @@ TToolResult RunExecutable(const std::vector<std::string>& args, const TRunOption
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 ::_exit(126);
         }
-        if (addressSpace) {
-            rlimit limit { *addressSpace, *addressSpace };
-            if (::setrlimit(RLIMIT_AS, &limit) != 0)
+        for (const auto& [resource, value] : { std::pair { RLIMIT_AS, addressSpace }, { RLIMIT_STACK, stack } }) {
+            const rlimit limit { value.value_or(RLIM_INFINITY), value.value_or(RLIM_INFINITY) };
+            if (value && ::setrlimit(resource, &limit) != 0)
                 ::_exit(126);
         }
         const int outFd = stdoutPath ? ::open(stdoutPath, O_WRONLY) : out[1];

@@ -22,6 +22,7 @@ TToolResult RunExecutable(const std::vector<std::string>& args, std::optional<rl
 struct TRunOptions {
     std::optional<rlim_t> fileSizeLimit; // RLIMIT_FSIZE
     std::optional<rlim_t> addressSpace; // RLIMIT_AS, bytes
+    std::optional<rlim_t> stack; // RLIMIT_STACK, bytes: also the size of each new thread's stack
     QByteArray input;
     const char* stdoutPath = nullptr;
     bool defaultSignals = false; // SIGPIPE and SIGXFSZ at their defaults, as a shell starts it

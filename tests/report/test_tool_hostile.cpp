@@ -3,6 +3,7 @@
 // bytes that are not UTF-8, readers that go away. Each case: its exit code, its message, and
 // every target as it was.
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,26 @@ TEST_F(Hostile, ManyJobsWithinAnAddressSpaceLimit)
     const TToolResult many = RunExecutable({ "--batch", cases, "--format", "csv", "--jobs", "64" }, limited);
     EXPECT_EQ(many.exitCode, one.exitCode) << many.err.toStdString();
     EXPECT_EQ(many.out, one.out);
+}
+
+// Threads that the system refuses are reported, and the rows run on those that started.
+TEST_F(Hostile, ThreadsTheSystemRefusesAreReported)
+{
+    if (!AddressSpaceLimits)
+        GTEST_SKIP() << "under AddressSanitizer";
+    QByteArray csv = "aw,u,m\n";
+    for (int i = 0; i < 2000; ++i)
+        csv += QByteArray::number(100 + i % 300) + ",2,2\n";
+    const std::string cases = Write("cases.csv", csv);
+    const TToolResult one = RunExecutable({ "--batch", cases, "--format", "csv" });
+    // Each thread's stack is the stack limit: the first fits in the address space, the next not.
+    TRunOptions limited;
+    limited.stack = 512 * MiB;
+    limited.addressSpace = 900 * MiB;
+    const TToolResult few = RunExecutable({ "--batch", cases, "--format", "csv", "--jobs", "8" }, limited);
+    EXPECT_EQ(few.exitCode, one.exitCode);
+    EXPECT_EQ(few.out, one.out);
+    EXPECT_TRUE(few.err.startsWith("gearmesh-report: started 1 of ")) << few.err.toStdString();
 }
 
 } // namespace
