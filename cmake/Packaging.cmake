@@ -68,7 +68,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The library packages come from the programs' own links; the platform plugins
 # that open the window are loaded at run time and so are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# shlibdeps cannot see a plugin, nor libcups, which the window loads when it first prints.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libcups2")
 # Qt's dialogs read Russian with it, English without.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 # The long text of the Description field; CPack puts the summary line before it and indents it.

@@ -3,11 +3,12 @@
 #include <cerrno>
 #include <cstring>
 
-#include <cups/cups.h>
 
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinterInfo>
+
+#include "CupsLibrary.h"
 
 namespace {
 
@@ -20,10 +21,10 @@ constexpr int ServerProbeTimeoutMs = 10000;
 // The server's reason for the last failed request of this thread.
 QString ServerReason()
 {
-    const char* text = cupsLastErrorString();
+    const char* text = Cups().lastErrorString();
     if (text && *text)
         return QString::fromUtf8(text);
-    return QString::fromUtf8(ippErrorString(cupsLastError()));
+    return QString::fromUtf8(Cups().ippErrorString(Cups().lastError()));
 }
 
 // Why the client finds no queue of this name, right after it looked: the
@@ -32,13 +33,13 @@ QString ServerReason()
 QString MissingQueueReason()
 {
     const QString notFound = ServerReason();
-    http_t* http = httpConnect2(
-        cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, ServerProbeTimeoutMs, nullptr);
+    http_t* http = Cups().httpConnect2(Cups().server(), Cups().ippPort(), nullptr, AF_UNSPEC, Cups().encryption(), 1,
+        ServerProbeTimeoutMs, nullptr);
     const int error = errno;
     if (!http)
         return QStringLiteral("нет связи с сервером печати \"%1\" (%2)")
-            .arg(QString::fromUtf8(cupsServer()), QString::fromLocal8Bit(std::strerror(error)));
-    httpClose(http);
+            .arg(QString::fromUtf8(Cups().server()), QString::fromLocal8Bit(std::strerror(error)));
+    Cups().httpClose(http);
     return notFound;
 }
 
@@ -54,11 +55,11 @@ public:
     TCupsOptions() = default;
     TCupsOptions(const TCupsOptions&) = delete;
     TCupsOptions& operator=(const TCupsOptions&) = delete;
-    ~TCupsOptions() { cupsFreeOptions(count_, list_); }
+    ~TCupsOptions() { Cups().freeOptions(count_, list_); }
 
     void Add(const char* name, const QByteArray& value)
     {
-        count_ = cupsAddOption(name, value.constData(), count_, &list_);
+        count_ = Cups().addOption(name, value.constData(), count_, &list_);
     }
 
     int Count() const { return count_; }
@@ -100,11 +101,11 @@ void AddPageOptions(TCupsOptions& options, const QPageLayout& page, QPrinter::Du
 // server's reason kept, when it does not arrive whole.
 bool SendDocument(const char* queue, int job, const QByteArray& pdf)
 {
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue, job, nullptr, CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE)
+    if (Cups().startDocument(CUPS_HTTP_DEFAULT, queue, job, nullptr, CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE)
         return false;
-    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), size_t(pdf.size())) != HTTP_STATUS_CONTINUE)
+    if (Cups().writeRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), size_t(pdf.size())) != HTTP_STATUS_CONTINUE)
         return false;
-    return cupsFinishDocument(CUPS_HTTP_DEFAULT, queue) == IPP_STATUS_OK;
+    return Cups().finishDocument(CUPS_HTTP_DEFAULT, queue) == IPP_STATUS_OK;
 }
 
 } // namespace
@@ -121,20 +122,20 @@ int SubmitPdf(
     const QByteArray queue = printer.section(u'/', 0, 0).toUtf8();
     // Create-Job on a queue that is not there fails with a reason of no
     // meaning, so the queue is looked up first.
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
+    cups_dest_t* dest = Cups().getNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
     if (!dest)
         throw Refused(printer, MissingQueueReason());
-    cupsFreeDests(1, dest);
+    Cups().freeDests(1, dest);
     TCupsOptions options;
     AddPageOptions(options, page, duplex);
     const int job
-        = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.constData(), JobName, options.Count(), options.List());
+        = Cups().createJob(CUPS_HTTP_DEFAULT, queue.constData(), JobName, options.Count(), options.List());
     if (job == 0)
         throw Refused(printer, ServerReason());
     if (!SendDocument(queue.constData(), job, pdf)) {
         // The reason first: cancelling the job is a request of its own.
         const QString reason = ServerReason();
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
+        Cups().cancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
         throw Refused(printer, reason);
     }
     return job;

@@ -6,10 +6,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QString>
+#include <QTimer>
 #include <QTranslator>
 
 #include "Main.h"
@@ -69,8 +71,12 @@ void NameApplication()
 {
     QCoreApplication::setApplicationVersion(QStringLiteral(GEARMESH_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(GEARMESH_APP_ID));
-    // The program's own icon for every window's title bar and task bar entry; the sizes are
-    // decoded only when a window manager asks for them.
+}
+
+void SetProgramIcon()
+{
+    // The program's own icon for every window's title bar and task bar entry. Adding the files
+    // loads the image readers: a few milliseconds, which the first paint does not wait for.
     InitIconResources();
     QIcon icon;
     for (const int size : IconSizes)
@@ -90,6 +96,34 @@ QTranslator* InstallQtTranslation(QCoreApplication& app)
     return translator;
 }
 
+namespace {
+
+// Runs `then` once the window's first paint pass is done, off the way to it.
+class TAfterFirstPaint : public QObject {
+public:
+    TAfterFirstPaint(QWidget& window, void (*then)())
+        : QObject(&window)
+        , then_(then)
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] { then_(); deleteLater(); });
+        }
+        return false;
+    }
+
+private:
+    void (*then_)();
+};
+
+} // namespace
+
 int RunGearmesh(int argc, char** argv, const std::function<void(TForm1&)>& beforeShow)
 {
     if (const auto status = HandleCommandLine(argc, argv))
@@ -106,6 +140,7 @@ int RunGearmesh(int argc, char** argv, const std::function<void(TForm1&)>& befor
     form1.SetRulesWindow(&form2);
     if (beforeShow)
         beforeShow(form1);
+    new TAfterFirstPaint(form1, SetProgramIcon);
     form1.show();
     return app.exec();
 }

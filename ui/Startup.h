@@ -17,6 +17,9 @@ std::optional<int> HandleCommandLine(int argc, const char* const* argv);
 // Tells the platform the program's version and its desktop entry, by which a
 // desktop shows the program's name and icon for its windows.
 void NameApplication();
+// The program's icon, in each size it ships, for all its windows. RunGearmesh sets it once the
+// main window has been painted.
+void SetProgramIcon();
 
 // Installs Qt's own Russian texts (qtbase_ru from Qt's translations folder) into
 // `app`, so that Qt's dialogs, standard buttons and context menus read Russian;

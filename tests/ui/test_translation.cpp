@@ -192,6 +192,7 @@ TEST(Startup, NamesTheApplicationWithItsIcon)
 {
     const QIcon before = QGuiApplication::windowIcon();
     NameApplication();
+    SetProgramIcon();
     const QIcon icon = QGuiApplication::windowIcon();
     EXPECT_EQ(icon.availableSizes(), (QList<QSize> { { 48, 48 }, { 128, 128 }, { 256, 256 } }));
     for (const int size : { 48, 128, 256 }) {
