@@ -3,6 +3,9 @@
 #include <optional>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QString>
 
 #include "Batch.h"
@@ -144,6 +147,16 @@ private:
 };
 
 } // namespace
+
+bool ProgressFits(int out, int err)
+{
+    if (::isatty(err) != 1)
+        return false;
+    struct stat outStat, errStat;
+    if (::isatty(out) != 1 || ::fstat(out, &outStat) != 0 || ::fstat(err, &errStat) != 0)
+        return true;
+    return outStat.st_rdev != errStat.st_rdev;
+}
 
 int RunReportTool(const QStringList& args, TToolStreams& streams)
 {

@@ -36,6 +36,10 @@ public:
     virtual std::FILE* In() { return stdin; }
 };
 
+// Whether a progress line may go to the descriptor `err`: it is a terminal, and `out` does not
+// write to that terminal too (the line would run into the output).
+bool ProgressFits(int out, int err);
+
 // Runs the tool on its arguments (without the program name), writing as it goes.
 int RunReportTool(const QStringList& args, TToolStreams& streams);
 // The same with both outputs kept whole.

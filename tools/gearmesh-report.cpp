@@ -4,7 +4,6 @@
 #include <csignal>
 #include <new>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFileInfo>
@@ -29,15 +28,7 @@ public:
         std::fwrite(bytes.constData(), 1, bytes.size(), stderr);
         std::fflush(stderr);
     }
-    bool ProgressShown() const override
-    {
-        if (::isatty(STDERR_FILENO) != 1)
-            return false;
-        struct stat out, err;
-        if (::isatty(STDOUT_FILENO) != 1 || ::fstat(STDOUT_FILENO, &out) != 0 || ::fstat(STDERR_FILENO, &err) != 0)
-            return true;
-        return out.st_rdev != err.st_rdev;
-    }
+    bool ProgressShown() const override { return ProgressFits(STDOUT_FILENO, STDERR_FILENO); }
 };
 
 // The drawing module beside the executable (the build tree), else in the library folder of the

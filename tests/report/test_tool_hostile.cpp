@@ -14,6 +14,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
 #include "ReportFile.h"
 #include "ReportTool.h"
 #include "ToolTestSupport.h"
@@ -302,6 +306,24 @@ TEST_F(Hostile, ThreadsTheSystemRefusesAreReported)
     EXPECT_EQ(few.exitCode, one.exitCode);
     EXPECT_EQ(few.out, one.out);
     EXPECT_TRUE(few.err.startsWith("gearmesh-report: started 1 of ")) << few.err.toStdString();
+}
+
+// The progress line goes to a terminal only when the output does not go to the same one.
+TEST(HostileTerminal, ProgressNeverRunsIntoTheOutput)
+{
+    int master[2], slave[2], pipeFds[2];
+    ASSERT_EQ(::openpty(&master[0], &slave[0], nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(::openpty(&master[1], &slave[1], nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    EXPECT_TRUE(ProgressFits(pipeFds[1], slave[0])) << "output to a pipe, progress on the terminal";
+    EXPECT_TRUE(ProgressFits(slave[1], slave[0])) << "two terminals";
+    EXPECT_FALSE(ProgressFits(slave[0], slave[0])) << "one terminal for both";
+    const int again = ::open(::ttyname(slave[0]), O_RDWR | O_NOCTTY);
+    ASSERT_GE(again, 0);
+    EXPECT_FALSE(ProgressFits(again, slave[0])) << "the same terminal opened twice";
+    EXPECT_FALSE(ProgressFits(slave[0], pipeFds[1])) << "no terminal for the progress";
+    for (const int fd : { master[0], master[1], slave[0], slave[1], pipeFds[0], pipeFds[1], again })
+        ::close(fd);
 }
 
 } // namespace
