@@ -82,12 +82,30 @@ TCheckRow ClearanceRow(const TClearanceCheck& r, int i, const TCells& n)
         QStringLiteral("не менее %1 (%2·m)").arg(n.Length(r.okFrom), n.General(ClearanceOk)));
 }
 
+// The nominal geometry has no backlash: the working backlash comes from the allowances.
 TCheckRow BacklashRow(const TBacklashCheck& r, const TCells& n)
 {
-    return Row(QStringLiteral("Боковой зазор jt (по нормали jn), мм"), r,
+    return Row(QStringLiteral("Номинальный боковой зазор jt (по нормали jn), мм"), r,
         QStringLiteral("%1 (%2)").arg(n.Fixed(r.jt, BacklashDecimals), n.Fixed(r.jn, BacklashDecimals)),
-        QStringLiteral("по модулю не более %1 (%2·m)")
-            .arg(n.Fixed(r.tolerance, BacklashDecimals), n.General(BacklashTolerance)));
+        QStringLiteral("0; рабочий дают допуски толщины зуба"));
+}
+
+// jn,min of the allowances against the minimum jbn,min.
+TCheckRow WorkingBacklashRow(const TBacklashCheck& r, const TAccuracyResult& a, const TCells& n)
+{
+    TCheckRow row = Row(QStringLiteral("Боковой зазор по нормали jn с допусками, мм"), r,
+        QStringLiteral("от %1 до %2").arg(n.Fixed(a.jnmin, BacklashDecimals), n.Fixed(a.jnmax, BacklashDecimals)),
+        QStringLiteral("jn,min не менее jbn,min = ") + n.Fixed(a.jbnmin, BacklashDecimals));
+    if (row.reason.isEmpty())
+        row.status = a.jnmin >= a.jbnmin ? TCheckStatus::Ok
+            : a.jnmin >= 0.0             ? TCheckStatus::Warning
+                                         : TCheckStatus::Error;
+    return row;
+}
+
+bool BacklashRangeKnown(const TAccuracyResult* a)
+{
+    return a && a->Evaluated() && std::isfinite(a->jnmin) && std::isfinite(a->jnmax);
 }
 
 TCheckRow SpanRow(const TSpanCheck& r, int i, const TCells& n)
@@ -125,6 +143,32 @@ QStringList Aligned(const QList<QStringList>& cells)
 
 QString Title(const QString& title) { return Rule + title + Rule; }
 
+// The span limits where the allowances are known, then the flank tolerances, µm.
+QList<TGearDataRow> AccuracyRows(const TAccuracyResult& a, const TCells& n)
+{
+    const auto& g = a.gear;
+    QList<TGearDataRow> rows;
+    if (std::isfinite(g[0].Wupper) || std::isfinite(g[1].Wupper)) {
+        rows.append({ QStringLiteral("Наибольшая длина общей нормали W, мм"), n.Length(g[0].Wupper),
+            n.Length(g[1].Wupper) });
+        rows.append({ QStringLiteral("Наименьшая длина общей нормали W, мм"), n.Length(g[0].Wlower),
+            n.Length(g[1].Wlower) });
+    }
+    const auto tolerance = [&](const char* quantity, double TGearTolerances::*field) {
+        rows.append({ QString::fromUtf8(quantity), n.General(g[0].*field), n.General(g[1].*field) });
+    };
+    tolerance("Допуск единичного шага fpT, мкм", &TGearTolerances::fpT);
+    tolerance("Допуск накопленной погрешности шага FpT, мкм", &TGearTolerances::FpT);
+    tolerance("Допуск наклона профиля fHalphaT, мкм", &TGearTolerances::fHalphaT);
+    tolerance("Допуск формы профиля ffalphaT, мкм", &TGearTolerances::ffalphaT);
+    tolerance("Допуск полной погрешности профиля FalphaT, мкм", &TGearTolerances::FalphaT);
+    tolerance("Допуск наклона линии зуба fHbetaT, мкм", &TGearTolerances::fHbetaT);
+    tolerance("Допуск формы линии зуба ffbetaT, мкм", &TGearTolerances::ffbetaT);
+    tolerance("Допуск полной погрешности линии зуба FbetaT, мкм", &TGearTolerances::FbetaT);
+    tolerance("Допуск радиального биения FrT, мкм", &TGearTolerances::FrT);
+    return rows;
+}
+
 } // namespace
 
 QStringList CheckTableHeadings()
@@ -151,7 +195,7 @@ QString StatusWord(TCheckStatus status)
     return QStringLiteral("ошибка");
 }
 
-QList<TCheckRow> CheckRows(const TDesignChecks& r, QChar sep)
+QList<TCheckRow> CheckRows(const TDesignChecks& r, QChar sep, const TAccuracyResult* accuracy)
 {
     const TCells n(sep);
     return {
@@ -164,32 +208,43 @@ QList<TCheckRow> CheckRows(const TDesignChecks& r, QChar sep)
         InterferenceRow(r.interference[1], 2, n),
         ClearanceRow(r.clearance[0], 1, n),
         ClearanceRow(r.clearance[1], 2, n),
-        BacklashRow(r.backlash, n),
+        BacklashRangeKnown(accuracy) ? WorkingBacklashRow(r.backlash, *accuracy, n) : BacklashRow(r.backlash, n),
         SpanRow(r.span[0], 1, n),
         SpanRow(r.span[1], 2, n),
     };
 }
 
-QList<TGearDataRow> GearDataRows(const TMeshCalc& c, const TDesignChecks& r, QChar sep)
+QList<TGearDataRow> GearDataRows(const TMeshCalc& c, const TDesignChecks& r, QChar sep, const TAccuracyResult* a)
 {
     const TCells n(sep);
     const auto diameter = [&n](double radius) { return n.Length(2.0L * radius); };
     const auto spanCount = [](const TSpanCheck& s) { return s.Evaluated() ? QString::number(s.k) : NoValue; };
     const QString angle = QStringLiteral("20°");
-    return {
+    const bool accuracy = a && a->Evaluated();
+    QList<TGearDataRow> rows {
         { QStringLiteral("Модуль m, мм"), n.General(c.m), n.General(c.m) },
         { QStringLiteral("Число зубьев z"), QString::number(c.z1), QString::number(c.z2) },
         { QStringLiteral("Угол профиля исходного контура"), angle, angle },
         { QStringLiteral("Коэффициент смещения x"), n.General(c.ksi1), n.General(c.ksi2) },
+    };
+    if (accuracy)
+        rows.append({ QStringLiteral("Класс точности по ISO 1328-1:2013"), QString::number(a->grade), {}, true });
+    rows += QList<TGearDataRow> {
         { QStringLiteral("Делительный диаметр d, мм"), diameter(c.rd1), diameter(c.rd2) },
         { QStringLiteral("Диаметр вершин da, мм"), diameter(c.rg1), diameter(c.rg2) },
         { QStringLiteral("Диаметр впадин df, мм"), diameter(c.rv1), diameter(c.rv2) },
         { QStringLiteral("Основной диаметр db, мм"), diameter(c.ro1), diameter(c.ro2) },
-        { QStringLiteral("Число зубьев в длине общей нормали k"), spanCount(r.span[0]),
-            spanCount(r.span[1]) },
+        { QStringLiteral("Число зубьев в длине общей нормали k"), spanCount(r.span[0]), spanCount(r.span[1]) },
         { QStringLiteral("Длина общей нормали W, мм"), n.Length(r.span[0].W), n.Length(r.span[1].W) },
-        { QStringLiteral("Межосевое расстояние aw, мм"), n.General(c.aw), {}, true },
     };
+    if (accuracy)
+        rows += AccuracyRows(*a, n);
+    rows.append({ QStringLiteral("Межосевое расстояние aw, мм"), n.General(c.aw), {}, true });
+    if (BacklashRangeKnown(a))
+        rows.append({ QStringLiteral("Боковой зазор по нормали jn, мм"),
+            QStringLiteral("от %1 до %2").arg(n.Fixed(a->jnmin, BacklashDecimals), n.Fixed(a->jnmax, BacklashDecimals)),
+            {}, true });
+    return rows;
 }
 
 QStringList CheckTableLines(const QList<TCheckRow>& rows)
@@ -215,6 +270,142 @@ QStringList GearTableLines(const QList<TGearDataRow>& rows)
 
 QStringList CheckTables(const TMeshCalc& calc, QChar sep)
 {
-    const TDesignChecks checks = DesignChecks(calc);
-    return CheckTableLines(CheckRows(checks, sep)) + GearTableLines(GearDataRows(calc, checks, sep));
+    return CheckTables(calc, DesignChecks(calc), sep, nullptr);
+}
+
+QStringList CheckTables(const TMeshCalc& calc, const TDesignChecks& checks, QChar sep, const TAccuracyResult* accuracy)
+{
+    return CheckTableLines(CheckRows(checks, sep, accuracy)) + GearTableLines(GearDataRows(calc, checks, sep, accuracy));
+}
+
+// ---- Strength ----
+
+namespace {
+
+constexpr int ForceDecimals = 1; // N
+constexpr int SpeedDecimals = 3; // m/s
+constexpr int FactorDecimals = 4;
+constexpr int StressDecimals = 1; // MPa
+constexpr int SafetyDecimals = 3;
+constexpr int AngleDecimals = 2; // degrees
+
+// Rows of one value for the pair or one for each gear, the assessment set afterwards.
+class TStrengthRows {
+public:
+    TStrengthRows(const TStrengthResult& s, QChar sep)
+        : s_(s)
+        , n_(sep)
+    {
+    }
+    void Common(const char* quantity, double v, int decimals)
+    {
+        rows_.append({ QString::fromUtf8(quantity), n_.Fixed(v, decimals), {}, true, {}, {} });
+    }
+    void PerGear(const char* quantity, double TStrengthGear::*field, int decimals)
+    {
+        rows_.append({ QString::fromUtf8(quantity), n_.Fixed(s_.gear[0].*field, decimals),
+            n_.Fixed(s_.gear[1].*field, decimals), false, {}, {} });
+    }
+    void Texts(const char* quantity, const QString& gear1, const QString& gear2)
+    {
+        rows_.append({ QString::fromUtf8(quantity), gear1, gear2, false, {}, {} });
+    }
+    // The last row's safety factors against their minimum.
+    void Against(double TStrengthGear::*field, double minimum, const char* name)
+    {
+        const bool ok = s_.gear[0].*field >= minimum && s_.gear[1].*field >= minimum;
+        TStrengthRow& row = rows_.last();
+        row.status = ok ? TCheckStatus::Ok : TCheckStatus::Error;
+        row.assessment = QStringLiteral("%1 (%2 = %3)")
+                             .arg(StatusWord(*row.status), QString::fromUtf8(name), n_.General(minimum));
+    }
+    QList<TStrengthRow> Take() { return std::move(rows_); }
+
+private:
+    const TStrengthResult& s_;
+    TCells n_;
+    QList<TStrengthRow> rows_;
+};
+
+QString MaterialText(const TGearMaterial& m)
+{
+    const QString treatment = QString::fromLatin1(TreatmentWord(m.treatment));
+    return m.name.empty() ? treatment : QString::fromStdString(m.name) + QStringLiteral(", ") + treatment;
+}
+
+} // namespace
+
+QStringList StrengthTableHeadings()
+{
+    return { QStringLiteral("Величина"), QStringLiteral("Колесо 1"), QStringLiteral("Колесо 2"),
+        QStringLiteral("Оценка") };
+}
+
+QList<TStrengthRow> StrengthRows(const TStrengthResult& s, double shMin, double sfMin, QChar sep)
+{
+    if (!s.Evaluated()) {
+        return { { QStringLiteral("Расчет на прочность"), NoValue, NoValue, false,
+            StatusWord(TCheckStatus::Error) + QStringLiteral(": ") + QString::fromStdString(s.reason),
+            TCheckStatus::Error } };
+    }
+    const TCells n(sep);
+    TStrengthRows rows(s, sep);
+    using G = TStrengthGear;
+    const auto& g = s.gear;
+    rows.Texts("Материал", MaterialText(g[0].material), MaterialText(g[1].material));
+    rows.Texts("Предел контактной выносливости sigmaHlim, МПа", n.Fixed(g[0].material.sigmaHlim, StressDecimals),
+        n.Fixed(g[1].material.sigmaHlim, StressDecimals));
+    rows.Texts("Предел выносливости при изгибе sigmaFlim, МПа", n.Fixed(g[0].material.sigmaFlim, StressDecimals),
+        n.Fixed(g[1].material.sigmaFlim, StressDecimals));
+    rows.Common("Окружная сила Ft, Н", s.Ft, ForceDecimals);
+    rows.Common("Окружная скорость v, м/с", s.v, SpeedDecimals);
+    rows.Common("Коэффициент применения KA", s.KA, FactorDecimals);
+    rows.Common("Динамический коэффициент KV", s.KV, FactorDecimals);
+    rows.Common("Коэффициент KHbeta", s.KHbeta, FactorDecimals);
+    rows.Common("Коэффициент KFbeta", s.KFbeta, FactorDecimals);
+    rows.Common("Коэффициент KHalpha", s.KHalpha, FactorDecimals);
+    rows.Common("Коэффициент KFalpha", s.KFalpha, FactorDecimals);
+    rows.Common("Коэффициент зоны ZH", s.ZH, FactorDecimals);
+    rows.Common("Коэффициент упругости ZE, МПа^0.5", s.ZE, FactorDecimals);
+    rows.Common("Коэффициент перекрытия Zeps", s.Zeps, FactorDecimals);
+    rows.Texts("Коэффициенты однопарного зацепления ZB, ZD", n.Fixed(s.ZB, FactorDecimals),
+        n.Fixed(s.ZD, FactorDecimals));
+    rows.Common("Коэффициент смазки ZL", s.ZL, FactorDecimals);
+    rows.Common("Коэффициент скорости ZV", s.ZV, FactorDecimals);
+    rows.Common("Коэффициент шероховатости ZR", s.ZR, FactorDecimals);
+    rows.Common("Номинальное контактное напряжение sigmaH0, МПа", s.sigmaH0, StressDecimals);
+    rows.PerGear("Контактное напряжение sigmaH, МПа", &G::sigmaH, StressDecimals);
+    rows.PerGear("Коэффициент долговечности ZNT", &G::ZNT, FactorDecimals);
+    rows.PerGear("Допускаемое контактное напряжение sigmaHG, МПа", &G::sigmaHG, StressDecimals);
+    rows.PerGear("Запас контактной прочности SH", &G::SH, SafetyDecimals);
+    rows.Against(&G::SH, shMin, "SHmin");
+    rows.PerGear("Коэффициент формы зуба YF", &G::YF, FactorDecimals);
+    rows.PerGear("Коэффициент концентрации напряжений YS", &G::YS, FactorDecimals);
+    rows.PerGear("Толщина зуба в опасном сечении sFn, мм", &G::sFn, LengthDecimals);
+    rows.PerGear("Плечо изгиба hFe, мм", &G::hFe, LengthDecimals);
+    rows.PerGear("Радиус переходной кривой rhoF, мм", &G::rhoF, LengthDecimals);
+    rows.PerGear("Угол нагружения alphaFen, град", &G::alphaFen, AngleDecimals);
+    rows.PerGear("Номинальное напряжение изгиба sigmaF0, МПа", &G::sigmaF0, StressDecimals);
+    rows.PerGear("Напряжение изгиба sigmaF, МПа", &G::sigmaF, StressDecimals);
+    rows.PerGear("Коэффициент долговечности YNT", &G::YNT, FactorDecimals);
+    rows.PerGear("Коэффициент чувствительности YdeltarelT", &G::YdeltarelT, FactorDecimals);
+    rows.PerGear("Коэффициент шероховатости YRrelT", &G::YRrelT, FactorDecimals);
+    rows.PerGear("Коэффициент размеров YX", &G::YX, FactorDecimals);
+    rows.PerGear("Допускаемое напряжение изгиба sigmaFG, МПа", &G::sigmaFG, StressDecimals);
+    rows.PerGear("Запас прочности при изгибе SF", &G::SF, SafetyDecimals);
+    rows.Against(&G::SF, sfMin, "SFmin");
+    QList<TStrengthRow> list = rows.Take();
+    const bool ok = g[0].status == TCheckStatus::Ok && g[1].status == TCheckStatus::Ok;
+    const TCheckStatus overall = ok ? TCheckStatus::Ok : TCheckStatus::Error;
+    list.append({ QStringLiteral("Прочность"), StatusWord(g[0].status), StatusWord(g[1].status), false,
+        StatusWord(overall), overall });
+    return list;
+}
+
+QStringList StrengthTableLines(const QList<TStrengthRow>& rows)
+{
+    QList<QStringList> cells { StrengthTableHeadings() };
+    for (const TStrengthRow& row : rows)
+        cells.append({ row.quantity, row.gear1, row.common ? QString() : row.gear2, row.assessment });
+    return QStringList { Title(StrengthTableTitle) } + Aligned(cells);
 }
