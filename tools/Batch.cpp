@@ -219,7 +219,7 @@ TChunkOutput TBatch::Run(const std::vector<TRow>& rows) const
             r.messages.append(*reason);
             r.exitCode = ExitRefused;
         }
-        Append(out.bytes, row, texts, r, !reason);
+        Append(out.bytes, row, texts, r, !reason && r.ran);
         out.exitCode = std::max(out.exitCode, r.exitCode);
     }
     return out;

@@ -82,6 +82,7 @@ TCaseResult NotRun(const QString& reason, bool badLoad)
     r.messages.append(reason);
     r.exitCode = ExitRefused;
     r.badLoad = badLoad;
+    r.ran = false;
     return r;
 }
 
