@@ -261,7 +261,14 @@ protected:
         ASSERT_NE(edit, nullptr) << name;
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
+        // QTest types ASCII only; other text goes in as an input method would put it.
+        bool ascii = true;
+        for (const QChar c : text)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii)
+            QTest::keyClicks(edit, text);
+        else
+            edit->insert(text);
     }
     void Apply() { QTest::mouseClick(Find<QPushButton>("btLoadApply"), Qt::LeftButton); }
     void TypeLoad()
@@ -377,6 +384,7 @@ TEST_F(LoadTabTest, MessagesAndRefusals)
         EXPECT_TRUE(Find<QLabel>("lbLoadMessage")->text().startsWith(c.message))
             << Find<QLabel>("lbLoadMessage")->text().toStdString();
         EXPECT_EQ(Strength()->rowCount(), 0);
+        Type(c.input, QString());
     }
     TypeLoad();
     Apply();
