@@ -129,14 +129,33 @@ QStringList Aligned(const QList<QStringList>& cells)
             width[c] = std::max(width[c], row[c].size());
         }
     }
+    qsizetype longest = 1;
+    for (const qsizetype w : width)
+        longest += w + Gap.size();
     QStringList lines;
+    lines.reserve(cells.size());
     for (const QStringList& row : cells) {
-        QString line = QStringLiteral(" ");
-        for (qsizetype c = 0; c < row.size(); ++c)
-            line += (c ? Gap : QString()) + row[c].leftJustified(width[c]);
-        while (line.endsWith(u' '))
-            line.chop(1);
-        lines.append(line);
+        // Blanks after the last cell with text are dropped, so it is not padded.
+        qsizetype last = row.size() - 1;
+        while (last >= 0 && row[last].isEmpty())
+            --last;
+        QString line;
+        line.reserve(longest);
+        line += u' ';
+        for (qsizetype c = 0; c <= last; ++c) {
+            if (c)
+                line += Gap;
+            line += row[c];
+            if (c < last)
+                line.resize(line.size() + (width[c] - row[c].size()), u' ');
+        }
+        // A cell's own trailing blanks go too, as every trailing blank of the line.
+        qsizetype n = line.size();
+        const QChar* text = line.constData();
+        while (n > 0 && text[n - 1] == u' ')
+            --n;
+        line.truncate(n);
+        lines.append(std::move(line));
     }
     return lines;
 }
@@ -288,6 +307,7 @@ constexpr int FactorDecimals = 4;
 constexpr int StressDecimals = 1; // MPa
 constexpr int SafetyDecimals = 3;
 constexpr int AngleDecimals = 2; // degrees
+constexpr int StrengthRowCount = 41;
 
 // Rows of one value for the pair or one for each gear, the assessment set afterwards.
 class TStrengthRows {
@@ -296,19 +316,20 @@ public:
         : s_(s)
         , n_(sep)
     {
+        rows_.reserve(StrengthRowCount);
     }
-    void Common(const char* quantity, double v, int decimals)
+    void Common(const QString& quantity, double v, int decimals)
     {
-        rows_.append({ QString::fromUtf8(quantity), n_.Fixed(v, decimals), {}, true, {}, {} });
+        rows_.append({ quantity, n_.Fixed(v, decimals), {}, true, {}, {} });
     }
-    void PerGear(const char* quantity, double TStrengthGear::*field, int decimals)
+    void PerGear(const QString& quantity, double TStrengthGear::*field, int decimals)
     {
-        rows_.append({ QString::fromUtf8(quantity), n_.Fixed(s_.gear[0].*field, decimals),
-            n_.Fixed(s_.gear[1].*field, decimals), false, {}, {} });
+        rows_.append({ quantity, n_.Fixed(s_.gear[0].*field, decimals), n_.Fixed(s_.gear[1].*field, decimals),
+            false, {}, {} });
     }
-    void Texts(const char* quantity, const QString& gear1, const QString& gear2)
+    void Texts(const QString& quantity, const QString& gear1, const QString& gear2)
     {
-        rows_.append({ QString::fromUtf8(quantity), gear1, gear2, false, {}, {} });
+        rows_.append({ quantity, gear1, gear2, false, {}, {} });
     }
     // The last row's safety factors against their minimum.
     void Against(double TStrengthGear::*field, double minimum, const char* name)
@@ -352,47 +373,47 @@ QList<TStrengthRow> StrengthRows(const TStrengthResult& s, double shMin, double 
     TStrengthRows rows(s, sep);
     using G = TStrengthGear;
     const auto& g = s.gear;
-    rows.Texts("Материал", MaterialText(g[0].material), MaterialText(g[1].material));
-    rows.Texts("Предел контактной выносливости sigmaHlim, МПа", n.Fixed(g[0].material.sigmaHlim, StressDecimals),
+    rows.Texts(QStringLiteral("Материал"), MaterialText(g[0].material), MaterialText(g[1].material));
+    rows.Texts(QStringLiteral("Предел контактной выносливости sigmaHlim, МПа"), n.Fixed(g[0].material.sigmaHlim, StressDecimals),
         n.Fixed(g[1].material.sigmaHlim, StressDecimals));
-    rows.Texts("Предел выносливости при изгибе sigmaFlim, МПа", n.Fixed(g[0].material.sigmaFlim, StressDecimals),
+    rows.Texts(QStringLiteral("Предел выносливости при изгибе sigmaFlim, МПа"), n.Fixed(g[0].material.sigmaFlim, StressDecimals),
         n.Fixed(g[1].material.sigmaFlim, StressDecimals));
-    rows.Common("Окружная сила Ft, Н", s.Ft, ForceDecimals);
-    rows.Common("Окружная скорость v, м/с", s.v, SpeedDecimals);
-    rows.Common("Коэффициент применения KA", s.KA, FactorDecimals);
-    rows.Common("Динамический коэффициент KV", s.KV, FactorDecimals);
-    rows.Common("Коэффициент KHbeta", s.KHbeta, FactorDecimals);
-    rows.Common("Коэффициент KFbeta", s.KFbeta, FactorDecimals);
-    rows.Common("Коэффициент KHalpha", s.KHalpha, FactorDecimals);
-    rows.Common("Коэффициент KFalpha", s.KFalpha, FactorDecimals);
-    rows.Common("Коэффициент зоны ZH", s.ZH, FactorDecimals);
-    rows.Common("Коэффициент упругости ZE, МПа^0.5", s.ZE, FactorDecimals);
-    rows.Common("Коэффициент перекрытия Zeps", s.Zeps, FactorDecimals);
-    rows.Texts("Коэффициенты однопарного зацепления ZB, ZD", n.Fixed(s.ZB, FactorDecimals),
+    rows.Common(QStringLiteral("Окружная сила Ft, Н"), s.Ft, ForceDecimals);
+    rows.Common(QStringLiteral("Окружная скорость v, м/с"), s.v, SpeedDecimals);
+    rows.Common(QStringLiteral("Коэффициент применения KA"), s.KA, FactorDecimals);
+    rows.Common(QStringLiteral("Динамический коэффициент KV"), s.KV, FactorDecimals);
+    rows.Common(QStringLiteral("Коэффициент KHbeta"), s.KHbeta, FactorDecimals);
+    rows.Common(QStringLiteral("Коэффициент KFbeta"), s.KFbeta, FactorDecimals);
+    rows.Common(QStringLiteral("Коэффициент KHalpha"), s.KHalpha, FactorDecimals);
+    rows.Common(QStringLiteral("Коэффициент KFalpha"), s.KFalpha, FactorDecimals);
+    rows.Common(QStringLiteral("Коэффициент зоны ZH"), s.ZH, FactorDecimals);
+    rows.Common(QStringLiteral("Коэффициент упругости ZE, МПа^0.5"), s.ZE, FactorDecimals);
+    rows.Common(QStringLiteral("Коэффициент перекрытия Zeps"), s.Zeps, FactorDecimals);
+    rows.Texts(QStringLiteral("Коэффициенты однопарного зацепления ZB, ZD"), n.Fixed(s.ZB, FactorDecimals),
         n.Fixed(s.ZD, FactorDecimals));
-    rows.Common("Коэффициент смазки ZL", s.ZL, FactorDecimals);
-    rows.Common("Коэффициент скорости ZV", s.ZV, FactorDecimals);
-    rows.Common("Коэффициент шероховатости ZR", s.ZR, FactorDecimals);
-    rows.Common("Номинальное контактное напряжение sigmaH0, МПа", s.sigmaH0, StressDecimals);
-    rows.PerGear("Контактное напряжение sigmaH, МПа", &G::sigmaH, StressDecimals);
-    rows.PerGear("Коэффициент долговечности ZNT", &G::ZNT, FactorDecimals);
-    rows.PerGear("Допускаемое контактное напряжение sigmaHG, МПа", &G::sigmaHG, StressDecimals);
-    rows.PerGear("Запас контактной прочности SH", &G::SH, SafetyDecimals);
+    rows.Common(QStringLiteral("Коэффициент смазки ZL"), s.ZL, FactorDecimals);
+    rows.Common(QStringLiteral("Коэффициент скорости ZV"), s.ZV, FactorDecimals);
+    rows.Common(QStringLiteral("Коэффициент шероховатости ZR"), s.ZR, FactorDecimals);
+    rows.Common(QStringLiteral("Номинальное контактное напряжение sigmaH0, МПа"), s.sigmaH0, StressDecimals);
+    rows.PerGear(QStringLiteral("Контактное напряжение sigmaH, МПа"), &G::sigmaH, StressDecimals);
+    rows.PerGear(QStringLiteral("Коэффициент долговечности ZNT"), &G::ZNT, FactorDecimals);
+    rows.PerGear(QStringLiteral("Допускаемое контактное напряжение sigmaHG, МПа"), &G::sigmaHG, StressDecimals);
+    rows.PerGear(QStringLiteral("Запас контактной прочности SH"), &G::SH, SafetyDecimals);
     rows.Against(&G::SH, shMin, "SHmin");
-    rows.PerGear("Коэффициент формы зуба YF", &G::YF, FactorDecimals);
-    rows.PerGear("Коэффициент концентрации напряжений YS", &G::YS, FactorDecimals);
-    rows.PerGear("Толщина зуба в опасном сечении sFn, мм", &G::sFn, LengthDecimals);
-    rows.PerGear("Плечо изгиба hFe, мм", &G::hFe, LengthDecimals);
-    rows.PerGear("Радиус переходной кривой rhoF, мм", &G::rhoF, LengthDecimals);
-    rows.PerGear("Угол нагружения alphaFen, град", &G::alphaFen, AngleDecimals);
-    rows.PerGear("Номинальное напряжение изгиба sigmaF0, МПа", &G::sigmaF0, StressDecimals);
-    rows.PerGear("Напряжение изгиба sigmaF, МПа", &G::sigmaF, StressDecimals);
-    rows.PerGear("Коэффициент долговечности YNT", &G::YNT, FactorDecimals);
-    rows.PerGear("Коэффициент чувствительности YdeltarelT", &G::YdeltarelT, FactorDecimals);
-    rows.PerGear("Коэффициент шероховатости YRrelT", &G::YRrelT, FactorDecimals);
-    rows.PerGear("Коэффициент размеров YX", &G::YX, FactorDecimals);
-    rows.PerGear("Допускаемое напряжение изгиба sigmaFG, МПа", &G::sigmaFG, StressDecimals);
-    rows.PerGear("Запас прочности при изгибе SF", &G::SF, SafetyDecimals);
+    rows.PerGear(QStringLiteral("Коэффициент формы зуба YF"), &G::YF, FactorDecimals);
+    rows.PerGear(QStringLiteral("Коэффициент концентрации напряжений YS"), &G::YS, FactorDecimals);
+    rows.PerGear(QStringLiteral("Толщина зуба в опасном сечении sFn, мм"), &G::sFn, LengthDecimals);
+    rows.PerGear(QStringLiteral("Плечо изгиба hFe, мм"), &G::hFe, LengthDecimals);
+    rows.PerGear(QStringLiteral("Радиус переходной кривой rhoF, мм"), &G::rhoF, LengthDecimals);
+    rows.PerGear(QStringLiteral("Угол нагружения alphaFen, град"), &G::alphaFen, AngleDecimals);
+    rows.PerGear(QStringLiteral("Номинальное напряжение изгиба sigmaF0, МПа"), &G::sigmaF0, StressDecimals);
+    rows.PerGear(QStringLiteral("Напряжение изгиба sigmaF, МПа"), &G::sigmaF, StressDecimals);
+    rows.PerGear(QStringLiteral("Коэффициент долговечности YNT"), &G::YNT, FactorDecimals);
+    rows.PerGear(QStringLiteral("Коэффициент чувствительности YdeltarelT"), &G::YdeltarelT, FactorDecimals);
+    rows.PerGear(QStringLiteral("Коэффициент шероховатости YRrelT"), &G::YRrelT, FactorDecimals);
+    rows.PerGear(QStringLiteral("Коэффициент размеров YX"), &G::YX, FactorDecimals);
+    rows.PerGear(QStringLiteral("Допускаемое напряжение изгиба sigmaFG, МПа"), &G::sigmaFG, StressDecimals);
+    rows.PerGear(QStringLiteral("Запас прочности при изгибе SF"), &G::SF, SafetyDecimals);
     rows.Against(&G::SF, sfMin, "SFmin");
     QList<TStrengthRow> list = rows.Take();
     const bool ok = g[0].status == TCheckStatus::Ok && g[1].status == TCheckStatus::Ok;

@@ -136,8 +136,10 @@ class TBatch {
 public:
     TBatch(const TBatchSettings& s, std::vector<const TOptionSpec*> columns)
         : s_(s)
+        , cases_(s.cases)
         , columns_(std::move(columns))
     {
+        cases_.accuracyUnused = s.format == TOutputFormat::Csv || (s.format == TOutputFormat::Text && !s.cases.checks);
     }
 
     QByteArray CsvHeader() const;
@@ -152,6 +154,7 @@ private:
     void AppendCsv(QByteArray& out, const TRow& row, const QStringList& texts, const TCaseResult& r, bool ran) const;
 
     const TBatchSettings& s_;
+    TCaseSettings cases_; // the run's, with what its output shows
     // The header's columns in its order; nullptr for a column without a name, which is ignored.
     const std::vector<const TOptionSpec*> columns_;
 };
@@ -214,7 +217,7 @@ TChunkOutput TBatch::Run(const std::vector<TRow>& rows) const
         }
         TCaseResult r;
         if (!reason) {
-            r = RunCase(in, s_.cases);
+            r = RunCase(in, cases_);
         } else {
             r.messages.append(*reason);
             r.exitCode = ExitRefused;

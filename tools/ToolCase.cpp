@@ -110,6 +110,8 @@ TCaseResult RunCase(const TCaseInputs& inputs, const TCaseSettings& settings)
     if (done)
         r.geometry = run.flow.Geometry();
     r.load = std::move(load);
+    if (settings.accuracyUnused)
+        r.load.askAccuracy = false;
     if (r.geometry && (r.load.askStrength || r.load.askAccuracy)) {
         r.checks = DesignChecks(*r.geometry);
         r.rating = RatePair(*r.geometry, *r.checks, r.load);

@@ -32,6 +32,9 @@ struct TCaseSettings {
     bool recalc = false;
     bool checks = false; // the check tables after the report
     bool strength = false; // the load capacity after them, and in the JSON and CSV
+    // Nothing of the run shows the tolerances (a text batch without the check tables, a CSV):
+    // they are not computed unless the strength needs them.
+    bool accuracyUnused = false;
 };
 
 struct TCaseResult {
