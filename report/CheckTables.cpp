@@ -119,35 +119,36 @@ TCheckRow SpanRow(const TSpanCheck& r, int i, const TCells& n)
 
 // Lines of `cells`, each column padded to its widest cell, with a leading blank
 // as the report's lines have; trailing blanks dropped.
-QStringList Aligned(const QList<QStringList>& cells)
+// Lines of the cells of `rows` (`count` rows of `columns` cells, `cell(r, c)` each), each column
+// padded to its widest cell, with a leading blank as the report's lines have; trailing blanks
+// dropped.
+template <class Cell> QStringList AlignedCells(qsizetype count, qsizetype columns, Cell cell)
 {
-    QList<qsizetype> width;
-    for (const QStringList& row : cells) {
-        for (qsizetype c = 0; c < row.size(); ++c) {
-            if (width.size() <= c)
-                width.append(0);
-            width[c] = std::max(width[c], row[c].size());
-        }
+    QList<qsizetype> width(columns, 0);
+    for (qsizetype r = 0; r < count; ++r) {
+        for (qsizetype c = 0; c < columns; ++c)
+            width[c] = std::max(width[c], cell(r, c).size());
     }
     qsizetype longest = 1;
     for (const qsizetype w : width)
         longest += w + Gap.size();
     QStringList lines;
-    lines.reserve(cells.size());
-    for (const QStringList& row : cells) {
+    lines.reserve(count);
+    for (qsizetype r = 0; r < count; ++r) {
         // Blanks after the last cell with text are dropped, so it is not padded.
-        qsizetype last = row.size() - 1;
-        while (last >= 0 && row[last].isEmpty())
+        qsizetype last = columns - 1;
+        while (last >= 0 && cell(r, last).isEmpty())
             --last;
         QString line;
         line.reserve(longest);
         line += u' ';
         for (qsizetype c = 0; c <= last; ++c) {
+            const QString& text = cell(r, c);
             if (c)
                 line += Gap;
-            line += row[c];
+            line += text;
             if (c < last)
-                line.resize(line.size() + (width[c] - row[c].size()), u' ');
+                line.resize(line.size() + (width[c] - text.size()), u' ');
         }
         // A cell's own trailing blanks go too, as every trailing blank of the line.
         qsizetype n = line.size();
@@ -158,6 +159,17 @@ QStringList Aligned(const QList<QStringList>& cells)
         lines.append(std::move(line));
     }
     return lines;
+}
+
+// Rows of cells; a row shorter than the others has empty cells at its end.
+QStringList Aligned(const QList<QStringList>& cells)
+{
+    qsizetype columns = 0;
+    for (const QStringList& row : cells)
+        columns = std::max(columns, row.size());
+    static const QString empty;
+    return AlignedCells(cells.size(), columns,
+        [&](qsizetype r, qsizetype c) -> const QString& { return c < cells[r].size() ? cells[r][c] : empty; });
 }
 
 QString Title(const QString& title) { return Rule + title + Rule; }
@@ -425,8 +437,24 @@ QList<TStrengthRow> StrengthRows(const TStrengthResult& s, double shMin, double 
 
 QStringList StrengthTableLines(const QList<TStrengthRow>& rows)
 {
-    QList<QStringList> cells { StrengthTableHeadings() };
-    for (const TStrengthRow& row : rows)
-        cells.append({ row.quantity, row.gear1, row.common ? QString() : row.gear2, row.assessment });
-    return QStringList { Title(StrengthTableTitle) } + Aligned(cells);
+    static const QStringList headings = StrengthTableHeadings();
+    static const QString empty;
+    // Row 0 is the headings.
+    const auto cell = [&](qsizetype r, qsizetype c) -> const QString& {
+        if (r == 0)
+            return headings[c];
+        const TStrengthRow& row = rows[r - 1];
+        switch (c) {
+        case 0:
+            return row.quantity;
+        case 1:
+            return row.gear1;
+        case 2:
+            return row.common ? empty : row.gear2;
+        }
+        return row.assessment;
+    };
+    QStringList lines = AlignedCells(rows.size() + 1, headings.size(), cell);
+    lines.prepend(Title(StrengthTableTitle));
+    return lines;
 }
