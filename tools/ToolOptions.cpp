@@ -275,8 +275,9 @@ constexpr TOptionSpec Options[] = {
     { Load(TLoadField::kha), "K", "transverse load factor KHalpha (and KFalpha) given", TScope::Case,
       SetLoad<TLoadField::kha> },
     { "format", "FORMAT", "text (the report, the default), json (one JSON object with the\n"
-                          "record, the report, the messages and the checks) or, with --batch,\n"
-                          "csv (a header, then one row per case)", TScope::Any, nullptr, SetFormat },
+                          "record, the report, the messages and the checks; the strength and\n"
+                          "the accuracy when asked for) or, with --batch, csv (a header, then\n"
+                          "one row per case)", TScope::Any, nullptr, SetFormat },
     { "output", "FILE", "write the report file (Windows-1251, CR LF) instead of standard output;\n"
                         "- for standard output; FILE is left untouched when the run fails",
       TScope::Single, nullptr, SetOutput },

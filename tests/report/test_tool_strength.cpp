@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringDecoder>
 #include <QVariantList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -276,6 +277,14 @@ QByteArray LoadSweep(int rows)
     return csv;
 }
 
+// Row 2 of LoadSweep as options.
+QStringList SingleArgs()
+{
+    return { "--m", "2", "--z1", "13", "--z2", "26", "--x1", "0.1", "--x2", "-0.1", "--torque", "11", "--speed",
+        "101", "--width", "11", "--material1", "42CrMo4", "--material2", "18CrNiMo7-6", "--grade", "5",
+        "--allowance1", "-0.05,-0.1", "--allowance2", "-0.06,-0.12", "--strength" };
+}
+
 TEST_F(StrengthBatch, CsvColumnsSameBytesForAnyNumberOfThreads)
 {
     const std::string csv = Write(LoadSweep(2000));
@@ -295,10 +304,30 @@ TEST_F(StrengthBatch, CsvColumnsSameBytesForAnyNumberOfThreads)
 
     // The text rows equal the single cases.
     const TToolResult text = RunExecutable({ "--batch", csv, "--strength", "--jobs", "8" });
-    const TToolResult single = RunReportTool({ "--m", "2", "--z1", "13", "--z2", "26", "--x1", "0.1", "--x2",
-        "-0.1", "--torque", "11", "--speed", "101", "--width", "11", "--material1", "42CrMo4", "--material2",
-        "18CrNiMo7-6", "--grade", "5", "--allowance1", "-0.05,-0.1", "--allowance2", "-0.06,-0.12", "--strength" });
+    const TToolResult single = RunReportTool(SingleArgs());
     const qsizetype at = text.out.indexOf("# row 2\n");
     ASSERT_GE(at, 0);
     EXPECT_EQ(text.out.mid(at + 8, single.out.size()), single.out);
+
+    // JSON rows: the single case's object with its row number.
+    const TToolResult json = RunExecutable({ "--batch", csv, "--format", "json", "--strength", "--jobs", "8" });
+    const QList<QByteArray> objects = json.out.split('\n');
+    QJsonObject second = QJsonDocument::fromJson(objects[1]).object();
+    EXPECT_EQ(second.take("row").toInt(), 2);
+    EXPECT_EQ(second, QJsonDocument::fromJson(RunReportTool(SingleArgs() + QStringList { "--format", "json" }).out).object());
+}
+
+// The strength table goes into the report file (Windows-1251) as it is.
+TEST(StrengthTool, ReportFileHoldsTheTable)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.txt"));
+    const QStringList args = GivenArgs + QStringList { "--strength", "--checks", "--grade", "6" } + LoadArgs;
+    ASSERT_EQ(RunReportTool(args + QStringList { "--output", path }).exitCode, ExitOk);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QStringDecoder cp1251("windows-1251");
+    const QString text = cp1251.decode(bytes);
+    EXPECT_EQ(text, QString::fromUtf8(RunReportTool(args).out).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
 }
