@@ -28,6 +28,19 @@ QByteArray Sweep()
     return csv;
 }
 
+// The same cases with a load on each: a torque, the speed, the face width and two materials, for
+// --strength (the strength table after each report, and the tolerances).
+QByteArray LoadSweep()
+{
+    const char* const materials[] = { "18CrNiMo7-6", "42CrMo4", "C45", "40Х" };
+    QByteArray csv = "aw,u,m,koef,torque,speed,width,material1,material2\n";
+    for (int i = 0; i < CaseCount; ++i)
+        csv += QByteArray::number(40 + (i / 70) % 400) + ',' + Ratios[i % 7] + ',' + Series[(i / 7) % 10] + ",5,"
+            + QByteArray::number(20 + i % 900) + ',' + QByteArray::number(300 + i % 2700) + ','
+            + QByteArray::number(10 + i % 50) + ',' + materials[i % 4] + ',' + materials[(i / 4) % 4] + '\n';
+    return csv;
+}
+
 // Counts what the tool writes and keeps none of it.
 class TCountingStreams : public TToolStreams {
 public:
@@ -40,23 +53,33 @@ public:
     qint64 out = 0, err = 0;
 };
 
-const QString& SweepFile()
+QString WriteSweep(const char* name, const QByteArray& csv)
 {
     static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString p = dir.filePath("sweep.csv");
-        QFile f(p);
-        if (!f.open(QIODevice::WriteOnly) || f.write(Sweep()) < 0)
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(p));
-        return p;
-    }();
+    const QString p = dir.filePath(QString::fromLatin1(name));
+    QFile f(p);
+    if (!f.open(QIODevice::WriteOnly) || f.write(csv) < 0)
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(p));
+    return p;
+}
+
+const QString& SweepFile()
+{
+    static const QString path = WriteSweep("sweep.csv", Sweep());
     return path;
 }
 
-void BM_Batch(benchmark::State& state, TOutputFormat format)
+const QString& LoadSweepFile()
+{
+    static const QString path = WriteSweep("load.csv", LoadSweep());
+    return path;
+}
+
+void BM_Batch(benchmark::State& state, TOutputFormat format, bool strength = false)
 {
     TBatchSettings s;
-    s.path = SweepFile();
+    s.path = strength ? LoadSweepFile() : SweepFile();
+    s.cases.strength = strength;
     s.format = format;
     s.jobs = static_cast<int>(state.range(0));
     qint64 bytes = 0;
@@ -77,7 +100,17 @@ BENCHMARK_CAPTURE(BM_Batch, text, TOutputFormat::Text)
     ->Arg(8)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Batch, text_strength, TOutputFormat::Text, true)
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Batch, csv, TOutputFormat::Csv)
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Batch, csv_strength, TOutputFormat::Csv, true)
     ->Arg(1)
     ->Arg(8)
     ->Unit(benchmark::kMillisecond)

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Format.h"
+#include "GivenPair.h"
 #include "Numeric.h"
 #include "ReportBlocks.h"
 #include "TextToFloat.h"
@@ -15,6 +16,10 @@ namespace {
 constexpr long double KoefStep = 0.1L;
 // The scale a successful "Расчет" starts with.
 constexpr double InitialKoef = 5.0;
+
+// The general format of the centre distance and the ratio of a given pair in the header.
+constexpr int GivenPrecision = 15;
+constexpr int GivenExpDigits = 2;
 
 // The shift display after the working pressure angle could not be computed.
 const QString Zeros = QStringLiteral("0000");
@@ -221,6 +226,67 @@ TOutcome TWorkflow::Calculate()
         Append(HeaderBlock(Text(TField::edInputName), Text(TField::edInputaw), Text(TField::edInputm),
             Text(TField::edInputu)));
         RunGeometry();
+        InitScale();
+        Apply(TTransition::Calculated);
+        return TOutcome::Done;
+    });
+}
+
+TOutcome TWorkflow::CalculateGiven(std::int32_t z1, std::int32_t z2, const QString& x1, const QString& x2)
+{
+    return Run([&] {
+        if (!NameFits())
+            return TOutcome::Stopped;
+        Edit(TField::edksi1, x1);
+        Edit(TField::edksi2, x2);
+        TGivenPair pair;
+        pair.z1 = z1;
+        pair.z2 = z2;
+        if (!ReadNumber(TField::edInputm, pair.m) || !ReadNumber(TField::edksi1, pair.x1)
+            || !ReadNumber(TField::edksi2, pair.x2))
+            return TOutcome::Stopped;
+        if (const auto wrong = CheckGivenPair(pair)) {
+            Notify({ TNoticeKind::Message, QString::fromStdString(*wrong) });
+            return TOutcome::Stopped;
+        }
+        // The header goes before the results block, which CalcGeometry appends: the pair's aw
+        // and u are known only inside CalcGivenPair, so the header is written from the view's
+        // first call, when the record holds them.
+        class THeaderFirst : public TMeshView {
+        public:
+            THeaderFirst(TWorkflow& flow, TMeshAdapter& mesh)
+                : flow_(flow)
+                , mesh_(mesh)
+            {
+            }
+            void ShowMessage(const std::string& text) override { mesh_.ShowMessage(text); }
+            void ShowShift(const TMeshCalc& calc) override { mesh_.ShowShift(calc); }
+            void ResetShift() override { mesh_.ResetShift(); }
+            void GeometryReady(const TMeshCalc& calc) override
+            {
+                const auto general = [&](double v) { return FormatGeneral(v, GivenPrecision, GivenExpDigits, flow_.sep_); };
+                flow_.Append(HeaderBlock(flow_.Text(TField::edInputName), general(calc.aw),
+                    flow_.Text(TField::edInputm), general(calc.u)));
+                mesh_.GeometryReady(calc);
+            }
+
+        private:
+            TWorkflow& flow_;
+            TMeshAdapter& mesh_;
+        };
+        TMeshAdapter mesh(*this);
+        THeaderFirst view(*this, mesh);
+        try {
+            CalcGivenPair(calc_, pair, view);
+        } catch (...) {
+            if (geometry_)
+                SetGeometry(std::nullopt);
+            throw;
+        }
+        SetText(TField::edz1, QString::number(calc_.z1));
+        SetText(TField::edz2, QString::number(calc_.z2));
+        ShowRatio();
+        Apply(TTransition::PairShown);
         InitScale();
         Apply(TTransition::Calculated);
         return TOutcome::Done;

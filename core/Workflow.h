@@ -64,6 +64,11 @@ public:
     // ---- The commands; each shows its messages and faults through the view ----
     TOutcome Name(); // "Ввод"
     TOutcome Calculate(); // "Расчет"
+    // "Расчет" of a pair given by its data: edInputm as the module, the tooth numbers and the
+    // texts of both shifts (written into edksi1, edksi2). The centre distance and the ratio
+    // follow; the header's input line shows them in the general format. A text that is not a
+    // number or a pair without a working angle stops with its message.
+    TOutcome CalculateGiven(std::int32_t z1, std::int32_t z2, const QString& x1, const QString& x2);
     TOutcome Z1Up();
     TOutcome Z1Down();
     TOutcome Z2Up();

@@ -46,16 +46,14 @@ TFloatFault::TFloatFault(TFaultKind kind)
 {
 }
 
-Ext operator+(Ext a, Ext b) { return Checked(a.v + b.v); }
-Ext operator-(Ext a, Ext b) { return Checked(a.v - b.v); }
-Ext operator*(Ext a, Ext b) { return Checked(a.v * b.v); }
-Ext operator-(Ext a) { return Ext(-a.v); }
-
-Ext operator/(Ext a, Ext b)
+void NumericDetail::ResultFault(long double r)
 {
-    if (b.v == 0.0L)
-        Fault(a.v == 0.0L || std::isnan(a.v) ? TFaultKind::InvalidOp : TFaultKind::ZeroDivide);
-    return Checked(a.v / b.v);
+    Fault(std::isnan(r) ? TFaultKind::InvalidOp : TFaultKind::Overflow);
+}
+
+void NumericDetail::DivideFault(long double a)
+{
+    Fault(a == 0.0L || std::isnan(a) ? TFaultKind::InvalidOp : TFaultKind::ZeroDivide);
 }
 
 Ext Sqrt(Ext x)

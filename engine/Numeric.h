@@ -44,11 +44,32 @@ struct Ext {
     }
 };
 
-Ext operator+(Ext a, Ext b);
-Ext operator-(Ext a, Ext b);
-Ext operator*(Ext a, Ext b);
-Ext operator/(Ext a, Ext b);
-Ext operator-(Ext a);
+// The four operations are inline: they are most of the calculation's work. Only their faults
+// leave the line, to functions that throw.
+namespace NumericDetail {
+// A result that is not finite: NaN is an invalid operation, infinity an overflow.
+[[noreturn]] void ResultFault(long double r);
+// a / 0: 0 / 0 and NaN / 0 are invalid operations, anything else a division by zero.
+[[noreturn]] void DivideFault(long double a);
+inline Ext Checked(long double r)
+{
+    // Invariant: a finite result is returned as it is; NaN and ±∞ never leave an operation.
+    if (!__builtin_isfinite(r)) [[unlikely]]
+        ResultFault(r);
+    return Ext(r);
+}
+} // namespace NumericDetail
+
+inline Ext operator+(Ext a, Ext b) { return NumericDetail::Checked(a.v + b.v); }
+inline Ext operator-(Ext a, Ext b) { return NumericDetail::Checked(a.v - b.v); }
+inline Ext operator*(Ext a, Ext b) { return NumericDetail::Checked(a.v * b.v); }
+inline Ext operator-(Ext a) { return Ext(-a.v); }
+inline Ext operator/(Ext a, Ext b)
+{
+    if (b.v == 0.0L) [[unlikely]]
+        NumericDetail::DivideFault(a.v);
+    return NumericDetail::Checked(a.v / b.v);
+}
 
 Ext Sqrt(Ext x);
 Ext Sin(Ext x);

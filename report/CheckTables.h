@@ -4,13 +4,17 @@
 // window, text lines for gearmesh-report. Every text is Windows-1251-safe, so the
 // lines may go into the report.
 
+#include <optional>
+
 #include <QChar>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include "Accuracy.h"
 #include "DesignChecks.h"
 #include "MeshCalc.h"
+#include "Strength.h"
 
 // One row of "Проверка зацепления".
 struct TCheckRow {
@@ -42,11 +46,17 @@ QStringList GearTableHeadings();
 QString StatusWord(TCheckStatus status);
 
 // Twelve rows: undercut 1, 2; tip thickness 1, 2; contact ratio; interference 1, 2;
-// clearance 1, 2; backlash; span 1, 2.
-QList<TCheckRow> CheckRows(const TDesignChecks& checks, QChar sep = u'.');
+// clearance 1, 2; backlash; span 1, 2. With an evaluated accuracy whose backlash range is known
+// (both gears' allowances given), the backlash row compares jn,min with jbn,min: ok when
+// jn,min ≥ jbn,min, a warning when 0 ≤ jn,min < jbn,min, an error when the flanks may jam
+// (jn,min < 0). Otherwise it shows the nominal backlash with its own status.
+QList<TCheckRow> CheckRows(const TDesignChecks& checks, QChar sep = u'.', const TAccuracyResult* accuracy = nullptr);
 
-// m, z, profile angle, x, d, da, df, db, k, W for each gear, then aw.
-QList<TGearDataRow> GearDataRows(const TMeshCalc& calc, const TDesignChecks& checks, QChar sep = u'.');
+// m, z, profile angle, x, d, da, df, db, k, W for each gear, then aw. With an evaluated
+// accuracy, as the data table of a working drawing: the tolerance class after x, the limits of
+// W after it and the flank tolerances after them; the backlash range after aw when known.
+QList<TGearDataRow> GearDataRows(const TMeshCalc& calc, const TDesignChecks& checks, QChar sep = u'.',
+    const TAccuracyResult* accuracy = nullptr);
 
 // What the checks found, in a few words for the main window: the worst status, a short text
 // ("Проверки: норма", "Проверки: 2 ошибки", "Проверки: 1 предупреждение"), and a line for each
@@ -64,3 +74,29 @@ QStringList CheckTableLines(const QList<TCheckRow>& rows);
 QStringList GearTableLines(const QList<TGearDataRow>& rows);
 // Both tables of the record, as `gearmesh-report --checks` appends them.
 QStringList CheckTables(const TMeshCalc& calc, QChar sep = u'.');
+QStringList CheckTables(
+    const TMeshCalc& calc, const TDesignChecks& checks, QChar sep, const TAccuracyResult* accuracy);
+
+// ---- "Прочность (ISO 6336, метод B)" ----
+
+inline const QString StrengthTableTitle = QStringLiteral("Прочность (ISO 6336, метод B)");
+
+// One row: a value for each gear, or one for the pair (`common`, gear2 empty); the assessment
+// with its status where the row has one.
+struct TStrengthRow {
+    QString quantity;
+    QString gear1;
+    QString gear2;
+    bool common = false;
+    QString assessment; // empty: none
+    std::optional<TCheckStatus> status; // of the assessment
+};
+
+// "Величина", "Колесо 1", "Колесо 2", "Оценка".
+QStringList StrengthTableHeadings();
+
+// The materials, the load factors, the contact and the root stresses with their safety factors
+// against shMin and sfMin, and each gear's result. A refused strength gives one row, "ошибка"
+// with the reason.
+QList<TStrengthRow> StrengthRows(const TStrengthResult& strength, double shMin, double sfMin, QChar sep = u'.');
+QStringList StrengthTableLines(const QList<TStrengthRow>& rows);

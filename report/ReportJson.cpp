@@ -146,10 +146,111 @@ QJsonObject ChecksJson(const TDesignChecks& r)
     return o;
 }
 
-QJsonDocument ReportJson(const TMeshCalc& calc, const QStringList& report, const QStringList& messages,
-    const TDesignChecks* checks)
+namespace {
+
+// A computed value; null for one that is not (NaN).
+QJsonValue Computed(double v) { return std::isnan(v) ? QJsonValue() : Number(v); }
+
+template <class G> QJsonArray Pair(const std::array<G, 2>& gears, double G::*field)
 {
+    return QJsonArray { Computed(gears[0].*field), Computed(gears[1].*field) };
+}
+
+} // namespace
+
+QJsonObject StrengthJson(const TStrengthResult& s)
+{
+    using R = TStrengthResult;
+    using G = TStrengthGear;
+    constexpr std::pair<const char*, double R::*> scalars[] = {
+        { "Ft", &R::Ft },
+        { "v", &R::v },
+        { "KA", &R::KA },
+        { "KV", &R::KV },
+        { "KHbeta", &R::KHbeta },
+        { "KFbeta", &R::KFbeta },
+        { "KHalpha", &R::KHalpha },
+        { "KFalpha", &R::KFalpha },
+        { "ZH", &R::ZH },
+        { "ZE", &R::ZE },
+        { "Zeps", &R::Zeps },
+        { "ZB", &R::ZB },
+        { "ZD", &R::ZD },
+        { "ZL", &R::ZL },
+        { "ZV", &R::ZV },
+        { "ZR", &R::ZR },
+        { "sigmaH0", &R::sigmaH0 },
+    };
+    constexpr std::pair<const char*, double G::*> perGear[] = {
+        { "sigmaH", &G::sigmaH },
+        { "ZNT", &G::ZNT },
+        { "sigmaHG", &G::sigmaHG },
+        { "SH", &G::SH },
+        { "xE", &G::xE },
+        { "YF", &G::YF },
+        { "YS", &G::YS },
+        { "sFn", &G::sFn },
+        { "hFe", &G::hFe },
+        { "rhoF", &G::rhoF },
+        { "alphaFen", &G::alphaFen },
+        { "den", &G::den },
+        { "sigmaF0", &G::sigmaF0 },
+        { "sigmaF", &G::sigmaF },
+        { "YNT", &G::YNT },
+        { "YdeltarelT", &G::YdeltarelT },
+        { "YRrelT", &G::YRrelT },
+        { "YX", &G::YX },
+        { "sigmaFG", &G::sigmaFG },
+        { "SF", &G::SF },
+    };
     QJsonObject o;
+    for (const auto& [name, field] : scalars)
+        o.insert(QLatin1StringView(name), Computed(s.*field));
+    for (const auto& [name, field] : perGear)
+        o.insert(QLatin1StringView(name), Pair(s.gear, field));
+    o.insert(QStringLiteral("status"),
+        QJsonArray { CheckStatusName(s.gear[0].status), CheckStatusName(s.gear[1].status) });
+    if (!s.Evaluated())
+        o.insert(QStringLiteral("reason"), QString::fromStdString(s.reason));
+    return o;
+}
+
+QJsonObject AccuracyJson(const TAccuracyResult& a)
+{
+    using G = TAccuracyGear;
+    constexpr std::pair<const char*, double G::*> perGear[] = {
+        { "fpT", &G::fpT },
+        { "FpT", &G::FpT },
+        { "fHalphaT", &G::fHalphaT },
+        { "ffalphaT", &G::ffalphaT },
+        { "FalphaT", &G::FalphaT },
+        { "fHbetaT", &G::fHbetaT },
+        { "ffbetaT", &G::ffbetaT },
+        { "FbetaT", &G::FbetaT },
+        { "FrT", &G::FrT },
+        { "W", &G::W },
+        { "Wupper", &G::Wupper },
+        { "Wlower", &G::Wlower },
+    };
+    QJsonObject o;
+    o.insert(QStringLiteral("grade"), a.Evaluated() ? QJsonValue(a.grade) : QJsonValue());
+    for (const auto& [name, field] : perGear)
+        o.insert(QLatin1StringView(name), Pair(a.gear, field));
+    // k is 0 where the span check could not be evaluated.
+    const auto k = [&](int i) { return a.gear[i].k > 0 ? QJsonValue(a.gear[i].k) : QJsonValue(); };
+    o.insert(QStringLiteral("k"), QJsonArray { k(0), k(1) });
+    o.insert(QStringLiteral("jbnmin"), Computed(a.jbnmin));
+    o.insert(QStringLiteral("jnmin"), Computed(a.jnmin));
+    o.insert(QStringLiteral("jnmax"), Computed(a.jnmax));
+    if (!a.Evaluated())
+        o.insert(QStringLiteral("reason"), QString::fromStdString(a.reason));
+    return o;
+}
+
+QJsonDocument ReportJson(const TMeshCalc& calc, const QStringList& report, const QStringList& messages,
+    const TDesignChecks* checks, const QJsonObject& extra)
+{
+    QJsonObject o = extra;
     o.insert(QStringLiteral("record"), RecordJson(calc));
     o.insert(QStringLiteral("report"), Strings(report));
     o.insert(QStringLiteral("messages"), Strings(messages));

@@ -9,8 +9,10 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include "Accuracy.h"
 #include "DesignChecks.h"
 #include "MeshCalc.h"
+#include "Strength.h"
 
 // Every field of the record by its name. A finite double is written so that it
 // reads back to the same value (−0 reads back as 0); NaN and the infinities,
@@ -31,7 +33,18 @@ QString CheckStatusName(TCheckStatus status);
 // evaluated has null values and a "reason".
 QJsonObject ChecksJson(const TDesignChecks& checks);
 
+// The load capacity: the scalars Ft v KA KV KHbeta KFbeta KHalpha KFalpha ZH ZE Zeps ZB ZD ZL
+// ZV ZR sigmaH0 and the arrays [pinion, wheel] sigmaH ZNT sigmaHG SH xE YF YS sFn hFe rhoF
+// alphaFen den sigmaF0 sigmaF YNT YdeltarelT YRrelT YX sigmaFG SF status (N, m/s, MPa, mm,
+// degrees). A refused strength has null values, "error" statuses and its "reason".
+QJsonObject StrengthJson(const TStrengthResult& strength);
+
+// The tolerances: "grade" and the arrays [pinion, wheel] fpT FpT fHalphaT ffalphaT FalphaT
+// fHbetaT ffbetaT FbetaT FrT (µm) k W Wupper Wlower (mm), and jbnmin jnmin jnmax (mm); a value
+// not computed (the limits without allowances) is null. One not evaluated has its "reason".
+QJsonObject AccuracyJson(const TAccuracyResult& accuracy);
+
 // {"record", "report", "messages", "checks"}; without "checks" when `checks` is
-// null (a run that stopped with a message or a fault).
+// null (a run that stopped with a message or a fault); with the members of `extra`.
 QJsonDocument ReportJson(const TMeshCalc& calc, const QStringList& report, const QStringList& messages,
-    const TDesignChecks* checks);
+    const TDesignChecks* checks, const QJsonObject& extra = {});

@@ -70,6 +70,24 @@ constexpr TStatusColumn StatusColumns[] = {
     { "span_2", [](const TDesignChecks& c) { return c.span[1].status; } },
 };
 
+// The load capacity in the CSV, after the statuses.
+struct TStrengthColumn {
+    const char* name;
+    double (*value)(const TStrengthResult&);
+};
+constexpr TStrengthColumn StrengthColumns[] = {
+    { "SH_1", [](const TStrengthResult& s) { return s.gear[0].SH; } },
+    { "SH_2", [](const TStrengthResult& s) { return s.gear[1].SH; } },
+    { "SF_1", [](const TStrengthResult& s) { return s.gear[0].SF; } },
+    { "SF_2", [](const TStrengthResult& s) { return s.gear[1].SF; } },
+    { "sigmaH_1", [](const TStrengthResult& s) { return s.gear[0].sigmaH; } },
+    { "sigmaH_2", [](const TStrengthResult& s) { return s.gear[1].sigmaH; } },
+    { "sigmaF_1", [](const TStrengthResult& s) { return s.gear[0].sigmaF; } },
+    { "sigmaF_2", [](const TStrengthResult& s) { return s.gear[1].sigmaF; } },
+    { "KV", [](const TStrengthResult& s) { return s.KV; } },
+};
+constexpr const char* StrengthStatusColumns[] = { "strength_1", "strength_2" };
+
 // A double that reads back to the same value; NaN and the infinities as the JSON writes them.
 void AppendNumber(QByteArray& line, double v)
 {
@@ -118,8 +136,10 @@ class TBatch {
 public:
     TBatch(const TBatchSettings& s, std::vector<const TOptionSpec*> columns)
         : s_(s)
+        , cases_(s.cases)
         , columns_(std::move(columns))
     {
+        cases_.accuracyUnused = s.format == TOutputFormat::Csv || (s.format == TOutputFormat::Text && !s.cases.checks);
     }
 
     QByteArray CsvHeader() const;
@@ -134,6 +154,7 @@ private:
     void AppendCsv(QByteArray& out, const TRow& row, const QStringList& texts, const TCaseResult& r) const;
 
     const TBatchSettings& s_;
+    TCaseSettings cases_; // the run's, with what its output shows
     // The header's columns in its order; nullptr for a column without a name, which is ignored.
     const std::vector<const TOptionSpec*> columns_;
 };
@@ -196,7 +217,7 @@ TChunkOutput TBatch::Run(const std::vector<TRow>& rows) const
         }
         TCaseResult r;
         if (!reason) {
-            r = RunCase(in, s_.cases);
+            r = RunCase(in, cases_);
         } else {
             r.messages.append(*reason);
             r.exitCode = ExitRefused;
@@ -240,6 +261,12 @@ QByteArray TBatch::CsvHeader() const
     line += ",z1,z2";
     for (const TStatusColumn& c : StatusColumns)
         line += QByteArray(",") + c.name;
+    if (s_.cases.strength) {
+        for (const TStrengthColumn& c : StrengthColumns)
+            line += QByteArray(",") + c.name;
+        for (const char* name : StrengthStatusColumns)
+            line += QByteArray(",") + name;
+    }
     return line + ",message\n";
 }
 
@@ -266,16 +293,34 @@ void TBatch::AppendCsv(QByteArray& out, const TRow& row, const QStringList& text
         if (r.geometry)
             out += QByteArray::number(z);
     }
-    std::optional<TDesignChecks> checks;
-    if (r.geometry)
+    std::optional<TDesignChecks> checks = r.checks;
+    if (r.geometry && !checks)
         checks = DesignChecks(*r.geometry);
     for (const TStatusColumn& c : StatusColumns) {
         out += ',';
         if (checks)
             out += CheckStatusName(c.status(*checks)).toLatin1();
     }
+    QStringList messages = r.messages;
+    if (s_.cases.strength) {
+        // Values of a refused strength stay empty; its statuses say "error" and its reason goes
+        // with the messages.
+        const std::optional<TStrengthResult>& strength = r.rating.strength;
+        for (const TStrengthColumn& c : StrengthColumns) {
+            out += ',';
+            if (strength && strength->Evaluated())
+                AppendNumber(out, c.value(*strength));
+        }
+        for (int i = 0; i < 2; ++i) {
+            out += ',';
+            if (strength)
+                out += CheckStatusName(strength->gear[std::size_t(i)].status).toLatin1();
+        }
+        if (strength && !strength->Evaluated())
+            messages.append(QString::fromStdString(strength->reason));
+    }
     out += ',';
-    AppendCsvField(out, Printable(r.messages.join(MessageSeparator)).toUtf8());
+    AppendCsvField(out, Printable(messages.join(MessageSeparator)).toUtf8());
     out += '\n';
 }
 
@@ -410,9 +455,14 @@ std::optional<QString> ReadHeader(const TCsvRecord& header, TInputEncoding encod
             return QStringLiteral("column \"%1\" named twice in the header").arg(name);
         columns.push_back(spec);
     }
-    for (const TOptionSpec* required : CaseOptions()) {
-        if (required->required && std::find(columns.begin(), columns.end(), required) == columns.end())
-            return QStringLiteral("the header has no column \"%1\"").arg(QLatin1StringView(required->name));
+    const auto has = [&](const TOptionSpec& spec) { return std::find(columns.begin(), columns.end(), &spec) != columns.end(); };
+    if (const auto fault = CaseInputsFault(has)) {
+        const QLatin1StringView name(fault->option->name);
+        if (fault->with)
+            return QStringLiteral("the header names \"%1\" and \"%2\": a pair given by its data has its own "
+                                  "centre distance, ratio and shifts")
+                .arg(name, QLatin1StringView(fault->with->name));
+        return QStringLiteral("the header has no column \"%1\"").arg(name);
     }
     return std::nullopt;
 }
@@ -462,7 +512,12 @@ int RunBatch(const TBatchSettings& s, TToolStreams& streams)
         streams.Err(Me + source + ": no header\n");
         return ExitUsage;
     }
-    if (const auto wrong = ReadHeader(header, s.encoding, columns)) {
+    std::optional<QString> wrongHeader = ReadHeader(header, s.encoding, columns);
+    for (const TOptionSpec* col : columns) {
+        if (!wrongHeader && col && !s.cases.strength && StrengthOnly(*col))
+            wrongHeader = QStringLiteral("column \"%1\" goes with --strength").arg(QLatin1StringView(col->name));
+    }
+    if (const auto& wrong = wrongHeader) {
         streams.Err(Me + source + ": " + wrong->toUtf8() + '\n');
         return ExitUsage;
     }

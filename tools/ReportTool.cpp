@@ -40,7 +40,7 @@ std::optional<QString> DrawingBytes(const TDrawingModuleApi& module, int paper, 
     request.koef = calc.koef;
     request.author = o.in.author;
     request.paper = paper;
-    request.tableRows = CheckTables(calc, o.cases.sep);
+    request.tableRows = CaseCheckTables(c, o.cases.sep);
     request.decimalSeparator = o.cases.sep;
     request.date = date;
     return module.draw(calc, request, *o.drawing, bytes);
@@ -88,6 +88,11 @@ TToolResult RunOneCase(const TOptions& o, QDate today)
         }
     }
     const TCaseResult c = RunCase(o.in, o.cases);
+    if (c.badLoad) {
+        r.err = "gearmesh-report: " + c.messages.join(u'\n').toUtf8() + "\n" + UsageText();
+        r.exitCode = ExitUsage;
+        return r;
+    }
     for (const QString& message : c.messages)
         r.err += message.toUtf8() + '\n';
     r.exitCode = c.exitCode;

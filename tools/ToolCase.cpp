@@ -13,12 +13,30 @@ namespace {
 
 bool Done(TOutcome outcome) { return outcome == TOutcome::Done; }
 
+// The calculation of a pair given by its data, in place of "Расчет"; then only "Перерасчет"
+// when asked for and "Выбор".
+bool RunGiven(const TCaseInputs& in, const TCaseSettings& s, TWorkflow& flow)
+{
+    flow.Edit(TField::edInputm, *in.m);
+    if (!Done(flow.CalculateGiven(*in.z1, *in.z2, *in.x1, *in.x2)))
+        return false;
+    if (s.recalc && !Done(flow.Recalculate()))
+        return false;
+    if (in.koef) {
+        flow.Edit(TField::edKoef, *in.koef);
+        return Done(flow.ChooseCoef());
+    }
+    return true;
+}
+
 // False when a command stopped with a message or a fault.
 bool RunCommands(const TCaseInputs& in, const TCaseSettings& s, TWorkflow& flow)
 {
-    // "Ввод" and "Расчет"
     flow.SetDecimalSeparator(s.sep);
     flow.Edit(TField::edInputName, in.author);
+    if (in.Given())
+        return RunGiven(in, s, flow);
+    // "Ввод" and "Расчет"
     flow.Edit(TField::edInputaw, *in.aw);
     flow.Edit(TField::edInputu, *in.u);
     flow.Edit(TField::edInputm, *in.m);
@@ -47,10 +65,39 @@ int ExitCodeOf(TNoticeKind kind)
     return kind == TNoticeKind::Message || kind == TNoticeKind::BadNumberFault ? ExitRefused : ExitFault;
 }
 
+// What a pair given by its data lacks, or has too many of; nothing for a whole one. The command
+// line and a batch header refuse these before; a batch row may still leave a field empty.
+std::optional<QString> GivenPairFault(const TCaseInputs& in)
+{
+    if (in.aw || in.u)
+        return QStringLiteral("a pair given by x1 and x2 takes no aw and no u");
+    if (!in.m || !in.z1 || !in.z2 || !in.x1 || !in.x2)
+        return QStringLiteral("a pair given by its data needs m, z1, z2, x1 and x2");
+    return std::nullopt;
+}
+
+// A case that did not run, with its reason.
+TCaseResult NotRun(const QString& reason, bool badLoad)
+{
+    TCaseResult r;
+    r.messages.append(reason);
+    r.exitCode = ExitRefused;
+    r.badLoad = badLoad;
+    r.ran = false;
+    return r;
+}
+
 } // namespace
 
 TCaseResult RunCase(const TCaseInputs& inputs, const TCaseSettings& settings)
 {
+    TLoadCase load;
+    if (const auto wrong = ReadLoad(inputs.load, settings.sep, settings.strength, load))
+        return NotRun(*wrong, true);
+    if (inputs.Given()) {
+        if (const auto wrong = GivenPairFault(inputs))
+            return NotRun(*wrong, false);
+    }
     TRecordedWorkflow run;
     const bool done = RunCommands(inputs, settings, run.flow);
     TCaseResult r;
@@ -63,14 +110,32 @@ TCaseResult RunCase(const TCaseInputs& inputs, const TCaseSettings& settings)
     r.report = std::move(run.view.report);
     if (done)
         r.geometry = run.flow.Geometry();
+    r.load = std::move(load);
+    if (settings.accuracyUnused)
+        r.load.askAccuracy = false;
+    if (r.geometry && (r.load.askStrength || r.load.askAccuracy)) {
+        r.checks = DesignChecks(*r.geometry);
+        r.rating = RatePair(*r.geometry, *r.checks, r.load);
+    }
     return r;
+}
+
+QStringList CaseCheckTables(const TCaseResult& r, QChar sep)
+{
+    const TAccuracyResult* accuracy = r.rating.accuracy ? &*r.rating.accuracy : nullptr;
+    return r.checks ? CheckTables(*r.geometry, *r.checks, sep, accuracy) : CheckTables(*r.geometry, sep);
 }
 
 QStringList CaseLines(const TCaseResult& r, const TCaseSettings& s)
 {
-    if (!s.checks || !r.geometry)
+    if (!r.geometry || !(s.checks || s.strength))
         return r.report;
-    return r.report + CheckTables(*r.geometry, s.sep);
+    QStringList lines = r.report;
+    if (s.checks)
+        lines += CaseCheckTables(r, s.sep);
+    if (s.strength && r.rating.strength)
+        lines += StrengthTableLines(StrengthRows(*r.rating.strength, r.load.load.shMin, r.load.load.sfMin, s.sep));
+    return lines;
 }
 
 QByteArray LinesText(const QStringList& lines)
@@ -80,10 +145,19 @@ QByteArray LinesText(const QStringList& lines)
 
 QByteArray CaseJson(const TCaseResult& r, std::optional<qint64> row)
 {
-    std::optional<TDesignChecks> checks;
-    if (r.geometry)
+    std::optional<TDesignChecks> checks = r.checks;
+    if (r.geometry && !checks)
         checks = DesignChecks(*r.geometry);
-    QJsonDocument doc = ReportJson(r.record, r.report, r.messages, checks ? &*checks : nullptr);
+    QJsonObject extra;
+    if (r.rating.accuracy)
+        extra.insert(QStringLiteral("accuracy"), AccuracyJson(*r.rating.accuracy));
+    // "strength" sorts after "row", so with it the row goes in as a member.
+    if (r.rating.strength) {
+        extra.insert(QStringLiteral("strength"), StrengthJson(*r.rating.strength));
+        if (row)
+            extra.insert(QStringLiteral("row"), *row);
+    }
+    QJsonDocument doc = ReportJson(r.record, r.report, r.messages, checks ? &*checks : nullptr, extra);
     // A failed row of a batch has no record: its numbers would be another pair's, or zeros.
     if (row && !r.geometry) {
         QJsonObject object = doc.object();
@@ -92,9 +166,9 @@ QByteArray CaseJson(const TCaseResult& r, std::optional<qint64> row)
     }
     QByteArray json = doc.toJson(QJsonDocument::Compact);
     // The members are written in the order of their names and "row" sorts after all others
-    // ("checks", "messages", "record", "report"), so it goes last, before the closing brace:
-    // the bytes QJsonDocument writes for the object with "row" inserted, without building it.
-    if (row)
+    // ("accuracy", "checks", "messages", "record", "report"), so it goes last, before the closing
+    // brace: the bytes QJsonDocument writes for the object with "row" inserted, without building it.
+    if (row && !r.rating.strength)
         json.insert(json.size() - 1, ",\"row\":" + QByteArray::number(*row));
     return json;
 }

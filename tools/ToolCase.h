@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "DesignChecks.h"
+#include "LoadInputs.h"
 #include "MeshCalc.h"
 #include "WorkflowView.h"
 
@@ -18,6 +20,10 @@ struct TCaseInputs {
     QString author = DesignedText(TField::edInputName);
     std::optional<QString> aw, u, m, ksi1, koef;
     std::optional<std::int32_t> z1, z2;
+    // A pair given by its data: m, z1, z2 and both shifts, without aw and u.
+    std::optional<QString> x1, x2;
+    TLoadTexts load;
+    bool Given() const { return x1 || x2; }
 };
 
 // What applies to every case of a run.
@@ -25,6 +31,10 @@ struct TCaseSettings {
     QChar sep = u'.';
     bool recalc = false;
     bool checks = false; // the check tables after the report
+    bool strength = false; // the load capacity after them, and in the JSON and CSV
+    // Nothing of the run shows the tolerances (a text batch without the check tables, a CSV):
+    // they are not computed unless the strength needs them.
+    bool accuracyUnused = false;
 };
 
 struct TCaseResult {
@@ -34,14 +44,27 @@ struct TCaseResult {
     QStringList messages; // every notice shown, in order
     // The last calculated geometry when every command was done; none otherwise.
     std::optional<TMeshCalc> geometry;
+    // An input of the load or of the accuracy that makes no sense: the case did not run, and its
+    // message is the only one (a usage error of a single case).
+    bool badLoad = false;
+    bool ran = true; // false for a case refused before its commands (then its record is empty)
+    TLoadCase load; // as read
+    // With the geometry, when the strength or the accuracy is asked for: the checks they start from.
+    std::optional<TDesignChecks> checks;
+    TPairRating rating;
 };
 
-// Runs the window's commands in the order a user would give them: "Ввод" and "Расчет", the
-// tooth numbers, the typed ksi1, "Перерасчет", "Выбор". The texts aw, u and m must be given.
+// Reads the load inputs, then runs the window's commands in the order a user would give them:
+// "Ввод" and "Расчет" (or, for a pair given by its data, its calculation), the tooth numbers, the
+// typed ksi1, "Перерасчет", "Выбор"; then the strength and the accuracy asked for. The texts aw,
+// u and m (or m, z1, z2, x1 and x2) must be given.
 TCaseResult RunCase(const TCaseInputs& inputs, const TCaseSettings& settings);
 
-// The report's lines, then the check tables when they are asked for and the case was done.
+// The report's lines, then the check tables when they are asked for and the strength table
+// when it is, of a case that was done.
 QStringList CaseLines(const TCaseResult& result, const TCaseSettings& settings);
+// The two check tables of a case that was done, with its accuracy.
+QStringList CaseCheckTables(const TCaseResult& result, QChar sep);
 // `lines` each ended by '\n', in UTF-8.
 QByteArray LinesText(const QStringList& lines);
 // The case's JSON object in one line without its line end; with a "row" member when given, and

@@ -20,8 +20,10 @@ const char* const Synopsis
     = "usage: gearmesh-report --aw TEXT --u TEXT --m TEXT [--author TEXT] [--z1 N] [--z2 N]\n"
       "                       [--ksi1 TEXT] [--recalc] [--koef TEXT] [--sep C] [--checks]\n"
       "                       [--format text|json] [--output FILE] [--drawing FILE [--paper P]]\n"
+      "                       [--strength LOAD...] [--grade A] [--allowance1 UP,LOW] ...\n"
+      "       gearmesh-report --m TEXT --z1 N --z2 N --x1 X1 --x2 X2 [the same options]\n"
       "       gearmesh-report --batch FILE [--format text|json|csv] [--jobs N] [--recalc]\n"
-      "                       [--sep C] [--checks] [--encoding E]\n"
+      "                       [--sep C] [--checks] [--strength] [--encoding E]\n"
       "       gearmesh-report --help | --version\n"
       "\n"
       "Writes the report of one calculation of a spur gear pair, as the window writes it after\n"
@@ -38,6 +40,8 @@ const char* const ExitStatus
       "fails, gives its message in that row and exits with the worst status of its rows.\n";
 
 QString Quote(const QString& text) { return u'"' + text + u'"'; }
+
+constexpr const char* Load(TLoadField f) { return LoadFieldName(f); }
 
 // ---- Case inputs ----
 
@@ -64,6 +68,23 @@ std::optional<QString> SetKsi1(TCaseInputs& in, const QString& text, const QStri
 std::optional<QString> SetKoef(TCaseInputs& in, const QString& text, const QString&)
 {
     in.koef = text;
+    return std::nullopt;
+}
+std::optional<QString> SetX1(TCaseInputs& in, const QString& text, const QString&)
+{
+    in.x1 = text;
+    return std::nullopt;
+}
+std::optional<QString> SetX2(TCaseInputs& in, const QString& text, const QString&)
+{
+    in.x2 = text;
+    return std::nullopt;
+}
+
+// A load or accuracy input, read with the run's decimal separator when the case runs.
+template <TLoadField F> std::optional<QString> SetLoad(TCaseInputs& in, const QString& text, const QString&)
+{
+    in.load[std::size_t(F)] = text;
     return std::nullopt;
 }
 
@@ -106,6 +127,11 @@ std::optional<QString> SetRecalc(TOptions& o, const QString&)
 std::optional<QString> SetChecks(TOptions& o, const QString&)
 {
     o.cases.checks = true;
+    return std::nullopt;
+}
+std::optional<QString> SetStrength(TOptions& o, const QString&)
+{
+    o.cases.strength = true;
     return std::nullopt;
 }
 std::optional<QString> SetHelp(TOptions& o, const QString&)
@@ -191,16 +217,69 @@ constexpr TOptionSpec Options[] = {
     { "ksi1", "TEXT", "then type TEXT as ksi1", TScope::Case, SetKsi1 },
     { "recalc", nullptr, "then recalculate (implied by --z1, --z2 and --ksi1)", TScope::Any, nullptr, SetRecalc },
     { "koef", "TEXT", "then append the dimensions scaled by TEXT", TScope::Case, SetKoef },
+    { "x1", "X1", "with --m, --z1, --z2 and --x2 and without --aw and --u: the pair given by\n"
+                  "its data, its centre distance from the shifts", TScope::Case, SetX1, nullptr, true },
+    { "x2", "X2", "the wheel's profile-shift coefficient of that pair", TScope::Case, SetX2, nullptr, true },
     { "sep", "C", "the decimal separator for reading and writing, \".\" (the default) or \",\"",
       TScope::Any, nullptr, SetSep },
     { "checks", nullptr, "append the design checks and the gear data table to the report", TScope::Any,
       nullptr, SetChecks },
+    { "strength", nullptr, "append the load capacity by ISO 6336, method B (needs the load:\n"
+                           "--torque or --power, --speed, --width, the materials)", TScope::Any,
+      nullptr, SetStrength },
+    { Load(TLoadField::torque), "NM", "pinion torque, N·m", TScope::Case, SetLoad<TLoadField::torque> },
+    { Load(TLoadField::power), "KW", "or the power, kW", TScope::Case, SetLoad<TLoadField::power> },
+    { Load(TLoadField::speed), "RPM", "pinion speed, 1/min", TScope::Case, SetLoad<TLoadField::speed> },
+    { Load(TLoadField::width), "MM", "face width b, mm", TScope::Case, SetLoad<TLoadField::width> },
+    { Load(TLoadField::ka), "KA", "application factor (default 1)", TScope::Case, SetLoad<TLoadField::ka> },
+    { Load(TLoadField::life), "H", "required life, hours (default 20000)", TScope::Case,
+      SetLoad<TLoadField::life> },
+    { Load(TLoadField::material1), "NAME", "pinion material from the table, e.g. 18CrNiMo7-6, 42CrMo4,\n"
+                                          "C45, \"сталь 45\", 40Х, 20ХН3А", TScope::Case,
+      SetLoad<TLoadField::material1>, nullptr, false, false, true },
+    { Load(TLoadField::material2), "NAME", "wheel material", TScope::Case, SetLoad<TLoadField::material2>,
+      nullptr, false, false, true },
+    { Load(TLoadField::sigmaHlim1), "MPA", "contact endurance limit of the pinion (overrides the\n"
+                                           "table's)", TScope::Case, SetLoad<TLoadField::sigmaHlim1> },
+    { Load(TLoadField::sigmaHlim2), "MPA", "of the wheel", TScope::Case, SetLoad<TLoadField::sigmaHlim2> },
+    { Load(TLoadField::sigmaFlim1), "MPA", "bending endurance limit of the pinion", TScope::Case,
+      SetLoad<TLoadField::sigmaFlim1> },
+    { Load(TLoadField::sigmaFlim2), "MPA", "of the wheel", TScope::Case, SetLoad<TLoadField::sigmaFlim2> },
+    { Load(TLoadField::treatment1), "T", "pinion heat treatment: case, through, nitrided or normalized",
+      TScope::Case, SetLoad<TLoadField::treatment1> },
+    { Load(TLoadField::treatment2), "T", "of the wheel", TScope::Case, SetLoad<TLoadField::treatment2> },
+    { Load(TLoadField::rzFlank), "UM", "flank roughness Rz, um (default 3.2)", TScope::Case,
+      SetLoad<TLoadField::rzFlank> },
+    { Load(TLoadField::rzRoot), "UM", "root roughness Rz, um (default 6.3)", TScope::Case,
+      SetLoad<TLoadField::rzRoot> },
+    { Load(TLoadField::oilNu40), "MM2S", "oil viscosity at 40 °C, mm2/s (default 220)", TScope::Case,
+      SetLoad<TLoadField::oilNu40> },
+    { Load(TLoadField::shMin), "S", "minimum safety factor for pitting (default 1.0)", TScope::Case,
+      SetLoad<TLoadField::shMin> },
+    { Load(TLoadField::sfMin), "S", "minimum safety factor for bending (default 1.4)", TScope::Case,
+      SetLoad<TLoadField::sfMin> },
+    { Load(TLoadField::allowance1), "UP,LOW", "pinion tooth thickness allowances, mm (e.g. -0.095,-0.145;\n"
+                                              "UP;LOW with --sep ,): the span limits", TScope::Case,
+      SetLoad<TLoadField::allowance1> },
+    { Load(TLoadField::allowance2), "UP,LOW", "of the wheel; with both, the backlash range",
+      TScope::Case, SetLoad<TLoadField::allowance2> },
+    { Load(TLoadField::awAllowance), "MM", "centre distance allowance ±MM for the backlash range\n"
+                                           "(default 0)", TScope::Case, SetLoad<TLoadField::awAllowance> },
+    { Load(TLoadField::grade), "A", "ISO 1328-1:2013 flank tolerance class 1-11 (default 7); with\n"
+                                    "it, or --width or an allowance, the tolerances", TScope::Case,
+      SetLoad<TLoadField::grade> },
+    { Load(TLoadField::kv), "K", "dynamic factor KV given instead of computed", TScope::Case,
+      SetLoad<TLoadField::kv> },
+    { Load(TLoadField::khb), "K", "face load factor KHbeta given", TScope::Case, SetLoad<TLoadField::khb> },
+    { Load(TLoadField::kfb), "K", "face load factor KFbeta given", TScope::Case, SetLoad<TLoadField::kfb> },
+    { Load(TLoadField::kha), "K", "transverse load factor KHalpha (and KFalpha) given", TScope::Case,
+      SetLoad<TLoadField::kha> },
     { "format", "FORMAT", "text (the report, the default), json (one JSON object with the\n"
-                          "record, the report, the messages and the checks) or, with --batch,\n"
-                          "csv (a header, then one row per case); the record's lengths are in\n"
-                          "mm and its angles (Alfsb, Alfg1, Alfg2) in radians, as the record\n"
-                          "holds them; a failed row's record is null (json) or empty (csv)",
-      TScope::Any, nullptr, SetFormat },
+                          "record, the report, the messages and the checks; the strength and\n"
+                          "the accuracy when asked for) or, with --batch, csv (a header, then\n"
+                          "one row per case); the record's lengths are in mm and its angles\n"
+                          "(Alfsb, Alfg1, Alfg2) in radians, as the record holds them; a failed\n"
+                          "row's record is null (json) or empty (csv)", TScope::Any, nullptr, SetFormat },
     { "output", "FILE", "write the report file (Windows-1251, CR LF) instead of standard output;\n"
                         "- for standard output; FILE is left untouched when the run fails",
       TScope::Single, nullptr, SetOutput },
@@ -209,8 +288,9 @@ constexpr TOptionSpec Options[] = {
     { "paper", "P", "the sheet of the drawing: A4, A3, A2 or A1 (default A1)", TScope::Single, nullptr,
       SetPaper },
     { "batch", "FILE", "one case per row of a CSV file (- for standard input) whose header\n"
-                       "names any of aw, u, m, author, z1, z2, ksi1, koef; aw, u, m required;\n"
-                       "a row of more than 64 KiB is refused with a message",
+                       "names any of the case options above without the dashes; aw, u, m\n"
+                       "required, or m, z1, z2, x1, x2 without aw and u for pairs given by\n"
+                       "their data; a row of more than 64 KiB is refused with a message",
       TScope::Any, nullptr, SetBatch },
     { "encoding", "E", "the batch file's bytes: utf-8 (the default; other bytes are refused)\n"
                        "or windows-1251 (a CSV saved by Excel in a Russian locale)",
@@ -221,8 +301,11 @@ constexpr TOptionSpec Options[] = {
 };
 // clang-format on
 
+constexpr std::size_t CaseOptionCount
+    = std::count_if(std::begin(Options), std::end(Options), [](const TOptionSpec& s) { return s.scope == TScope::Case; });
+
 constexpr auto CaseOptionList = [] {
-    std::array<const TOptionSpec*, 8> list {};
+    std::array<const TOptionSpec*, CaseOptionCount> list {};
     std::size_t n = 0;
     for (const TOptionSpec& spec : Options) {
         if (spec.scope == TScope::Case)
@@ -246,6 +329,21 @@ QString Names(TScope scope)
     const QString last = names.takeLast();
     return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
+
+} // namespace
+
+bool StrengthOnly(const TOptionSpec& spec)
+{
+    const QLatin1StringView name(spec.name);
+    for (int f = 0; f < LoadFieldCount; ++f) {
+        if (name == QLatin1StringView(LoadFieldNames[f]))
+            return !(f == int(TLoadField::width) || f == int(TLoadField::grade) || f == int(TLoadField::allowance1)
+                || f == int(TLoadField::allowance2) || f == int(TLoadField::awAllowance));
+    }
+    return false;
+}
+
+namespace {
 
 bool Given(const TOptions& o, const char* name) { return o.given.contains(QLatin1StringView(name)); }
 
@@ -278,9 +376,17 @@ std::optional<QString> CheckBatch(const TOptions& o)
 
 std::optional<QString> CheckSingle(const TOptions& o)
 {
-    for (const TOptionSpec* spec : CaseOptionList) {
-        if (spec->required && !Given(o, spec->name))
-            return QStringLiteral("%1 is required").arg(Dashed(*spec));
+    if (const auto fault = CaseInputsFault([&](const TOptionSpec& spec) { return Given(o, spec.name); })) {
+        if (fault->with)
+            return QStringLiteral("%1 does not go with %2: a pair given by its data has its own centre "
+                                  "distance, ratio and shifts")
+                .arg(Dashed(*fault->option), Dashed(*fault->with));
+        return QStringLiteral("%1 is required").arg(Dashed(*fault->option));
+    }
+    for (const TOptionSpec& spec : Options) {
+        if (spec.scope == TScope::Case && !o.cases.strength && StrengthOnly(spec))
+            if (Given(o, spec.name))
+                return QStringLiteral("%1 goes with --strength").arg(Dashed(spec));
     }
     for (const TOptionSpec& spec : Options) {
         if (spec.scope == TScope::Batch && Given(o, spec.name))
@@ -298,6 +404,30 @@ std::optional<QString> CheckSingle(const TOptions& o)
 }
 
 } // namespace
+
+std::optional<TCaseInputsFault> CaseInputsFault(const std::function<bool(const TOptionSpec&)>& has)
+{
+    const auto spec = [](const char* name) { return FindOption(QLatin1StringView(name)); };
+    const TOptionSpec* x1 = spec("x1");
+    const TOptionSpec* x2 = spec("x2");
+    if (has(*x1) || has(*x2)) {
+        const TOptionSpec* shift = has(*x1) ? x1 : x2;
+        for (const char* name : { "aw", "u", "ksi1" }) {
+            if (has(*spec(name)))
+                return TCaseInputsFault { spec(name), shift };
+        }
+        for (const char* name : { "m", "z1", "z2", "x1", "x2" }) {
+            if (!has(*spec(name)))
+                return TCaseInputsFault { spec(name) };
+        }
+        return std::nullopt;
+    }
+    for (const TOptionSpec* s : CaseOptionList) {
+        if (s->required && !has(*s))
+            return TCaseInputsFault { s };
+    }
+    return std::nullopt;
+}
 
 std::span<const TOptionSpec> OptionTable() { return Options; }
 

@@ -2,6 +2,7 @@
 // The options of gearmesh-report, from one table: their names, their lines in --help, how their
 // values are read and checked, and which of them a batch file may give as columns.
 
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -57,6 +58,18 @@ std::span<const TOptionSpec> OptionTable();
 std::span<const TOptionSpec* const> CaseOptions();
 // The option of a name without the dashes; nullptr for none.
 const TOptionSpec* FindOption(const QString& name);
+
+// What the case inputs of a single case (its options) or a batch (its header's columns) lack
+// or hold in conflict: `has` tells which are there. A pair is given by aw, u and m, or by its
+// data m, z1, z2, x1 and x2 without aw, u and ksi1.
+struct TCaseInputsFault {
+    const TOptionSpec* option; // missing, or in conflict with `with`
+    const TOptionSpec* with = nullptr;
+};
+std::optional<TCaseInputsFault> CaseInputsFault(const std::function<bool(const TOptionSpec&)>& has);
+
+// A load input only the strength reads (all but width, grade and the allowances).
+bool StrengthOnly(const TOptionSpec& spec);
 
 // The text of --help.
 QByteArray UsageText();

@@ -52,6 +52,9 @@ void TForm1::btDrawingClick()
         drawingPanel_->SetClock(clock_);
         drawingPanel_->SetErrorReport([this](const QString& text) { ReportFault(meshWindow_.get(), text); });
         meshWindow_->SetDrawing(drawingPanel_);
+        // The load inputs change the tables of the pair shown; the sheet takes them.
+        QObject::connect(meshWindow_.get(), &TMeshWindow::tablesChanged, meshWindow_.get(),
+            [this] { drawingPanel_->SetTableRows(meshWindow_->TableLines()); });
         const std::optional<TMeshCalc>& geometry = flow_.Geometry();
         ShowGeometry(geometry ? &*geometry : nullptr);
     }
@@ -76,7 +79,7 @@ void TForm1::ShowGeometry(const TMeshCalc* geometry)
         meshWindow_->SetKoef(geometry->koef, sep);
     } else {
         meshWindow_->UpdateFromRecord(*geometry, geometry->koef, sep);
-        drawingPanel_->SetTableRows(CheckTables(*geometry, sep));
+        drawingPanel_->SetTableRows(meshWindow_->TableLines());
     }
     // A pair that cannot be drawn shows the reason in the view.
     drawingPanel_->SetDrawing(*geometry, geometry->koef, flow_.Text(TField::edInputName), sep);

@@ -1,18 +1,27 @@
 #include "MeshWindow.h"
 
+#include <exception>
+
 #include <QBrush>
+#include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "CheckTables.h"
-#include "Format.h"
 #include "Controls.h"
+#include "Format.h"
+#include "Materials.h"
 
 namespace {
 
@@ -82,6 +91,78 @@ QGroupBox* Group(const char* name, const QString& title, QWidget* content)
 
 QTableWidgetItem* Item(const QString& text) { return new QTableWidgetItem(text); }
 
+// A status cell: its word on the status's tint.
+QTableWidgetItem* StatusItem(const QString& text, TCheckStatus status)
+{
+    QTableWidgetItem* item = Item(text);
+    item->setBackground(StatusColour(status));
+    item->setForeground(QBrush(Qt::black));
+    return item;
+}
+
+// Columns of the strength table.
+enum { ColStrengthQuantity, ColStrength1, ColStrength2, ColAssessment, StrengthColumns };
+
+// The inputs of the tab: a field for the pair (one input across both gears' columns) or a pair of
+// fields for the two gears, with the label and the default the field shows while it is empty.
+struct TLoadRow {
+    const char* label;
+    TLoadField field; // the pinion's, or the pair's
+    std::optional<TLoadField> wheel;
+    const char* placeholder = "";
+};
+using enum TLoadField;
+const TLoadRow LoadRows[] = {
+    { "Момент на шестерне T1, Н·м", torque, {} },
+    { "или мощность P, кВт", power, {} },
+    { "Частота вращения шестерни n1, мин⁻¹", speed, {} },
+    { "Ширина венца b, мм", width, {} },
+    { "Коэффициент применения KA", ka, {}, "1" },
+    { "Ресурс, ч", life, {}, "20000" },
+    { "Материал", material1, material2 },
+    { "Обработка", treatment1, treatment2, "из таблицы" },
+    { "σHlim, МПа", sigmaHlim1, sigmaHlim2, "из таблицы" },
+    { "σFlim, МПа", sigmaFlim1, sigmaFlim2, "из таблицы" },
+    { "Шероховатость зубьев Rz, мкм", rzFlank, {}, "3.2" },
+    { "Шероховатость впадин Rz, мкм", rzRoot, {}, "6.3" },
+    { "Вязкость масла ν40, мм²/с", oilNu40, {}, "220" },
+    { "SH min", shMin, {}, "1.0" },
+    { "SF min", sfMin, {}, "1.4" },
+    { "Класс точности ISO 1328-1", grade, {}, "7" },
+    { "Допуски толщины зуба (верхний, нижний), мм", allowance1, allowance2, "-0.095, -0.145" },
+    { "Допуск межосевого расстояния ±, мм", awAllowance, {}, "0" },
+    { "KV (вместо расчетного)", kv, {} },
+    { "KHβ (вместо расчетного)", khb, {} },
+    { "KFβ (вместо расчетного)", kfb, {} },
+    { "KHα (вместо расчетного)", kha, {} },
+};
+
+bool IsCombo(TLoadField f) { return f == material1 || f == material2 || f == treatment1 || f == treatment2; }
+
+// "sigma-hlim1" → "SigmaHlim1".
+QString CamelName(TLoadField f)
+{
+    QString name;
+    for (const QString& part : QString::fromLatin1(LoadFieldName(f)).split(u'-'))
+        name += part.left(1).toUpper() + part.mid(1);
+    return name;
+}
+
+// The strength is asked for once an input only it reads is given.
+bool StrengthAsked(const TLoadTexts& texts)
+{
+    for (const TLoadField f : { torque, power, speed, ka, life, material1, material2, sigmaHlim1, sigmaHlim2,
+             sigmaFlim1, sigmaFlim2, treatment1, treatment2, rzFlank, rzRoot, oilNu40, shMin, sfMin, kv, khb,
+             kfb, kha }) {
+        const std::optional<QString>& t = texts[std::size_t(f)];
+        if (t && !t->isEmpty())
+            return true;
+    }
+    return false;
+}
+
+const QColor MessageColour(0xB0, 0x00, 0x20);
+
 } // namespace
 
 QColor StatusColour(TCheckStatus status)
@@ -115,6 +196,13 @@ TMeshWindow::TMeshWindow(QWidget* parent)
     lbKoef = Named(new QLabel, "lbKoef");
 
     auto* tables = Named(new QWidget, "pnTables");
+    tabTables = Named(new QTabWidget, "tabTables");
+    tabTables->addTab(tables, QStringLiteral("Таблицы"));
+    // The inputs are many: the tab scrolls rather than holding the window's size up.
+    auto* loadScroll = Named(new QScrollArea, "saLoad");
+    loadScroll->setWidget(MakeLoadTab());
+    loadScroll->setWidgetResizable(true);
+    tabTables->addTab(loadScroll, QStringLiteral("Нагрузка"));
     auto* column = new QVBoxLayout(tables);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(lbKoef);
@@ -127,7 +215,7 @@ TMeshWindow::TMeshWindow(QWidget* parent)
     drawing_->setMinimumWidth(DrawingMinWidth);
     spMesh = Named(new QSplitter(Qt::Horizontal), "spMesh");
     spMesh->addWidget(drawing_);
-    spMesh->addWidget(tables);
+    spMesh->addWidget(tabTables);
     spMesh->setStretchFactor(0, DrawingStretch);
     spMesh->setStretchFactor(1, TablesStretch);
     spMesh->setChildrenCollapsible(false);
@@ -145,14 +233,171 @@ void TMeshWindow::SetDrawing(QWidget* drawing)
     delete old;
 }
 
+QWidget* TMeshWindow::MakeLoadTab()
+{
+    pnLoad = Named(new QWidget, "pnLoad");
+    auto* grid = new QGridLayout;
+    const auto heading = [&](const char* name, const char* text, int column) {
+        grid->addWidget(Named(new QLabel(QString::fromUtf8(text)), name), 0, column);
+    };
+    heading("lbLoadGear1", "Колесо 1", 1);
+    heading("lbLoadGear2", "Колесо 2", 2);
+    const auto input = [&](TLoadField f, const char* placeholder) -> QWidget* {
+        QWidget* w = nullptr;
+        if (IsCombo(f)) {
+            auto* combo = new QComboBox;
+            combo->setEditable(true);
+            combo->addItem(QString());
+            if (f == material1 || f == material2) {
+                for (const TMaterial& m : MaterialTable()) {
+                    const QString name = QString::fromUtf8(m.name);
+                    if (combo->findText(name) < 0)
+                        combo->addItem(name);
+                }
+            } else {
+                for (const TTreatment t : { TTreatment::CaseHardened, TTreatment::ThroughHardened,
+                         TTreatment::Nitrided, TTreatment::Normalized })
+                    combo->addItem(QString::fromLatin1(TreatmentWord(t)));
+            }
+            combo->lineEdit()->setPlaceholderText(QString::fromUtf8(placeholder));
+            combo->setObjectName(QStringLiteral("cb") + CamelName(f));
+            w = combo;
+        } else {
+            auto* edit = new QLineEdit;
+            edit->setPlaceholderText(QString::fromUtf8(placeholder));
+            edit->setObjectName(QStringLiteral("ed") + CamelName(f));
+            connect(edit, &QLineEdit::returnPressed, this, &TMeshWindow::ApplyLoad);
+            w = edit;
+        }
+        loadInputs[std::size_t(f)] = w;
+        return w;
+    };
+    int row = 1;
+    for (const TLoadRow& r : LoadRows) {
+        auto* label = new QLabel(QString::fromUtf8(r.label));
+        label->setObjectName(QStringLiteral("lb") + CamelName(r.field));
+        grid->addWidget(label, row, 0);
+        if (r.wheel) {
+            grid->addWidget(input(r.field, r.placeholder), row, 1);
+            grid->addWidget(input(*r.wheel, r.placeholder), row, 2);
+        } else {
+            grid->addWidget(input(r.field, r.placeholder), row, 1, 1, 2);
+        }
+        ++row;
+    }
+    btLoadApply = Named(new QPushButton(QStringLiteral("Рассчитать")), "btLoadApply");
+    connect(btLoadApply, &QPushButton::clicked, this, &TMeshWindow::ApplyLoad);
+    lbLoadMessage = Named(new QLabel, "lbLoadMessage");
+    lbLoadMessage->setWordWrap(true);
+    QPalette palette = lbLoadMessage->palette();
+    palette.setColor(QPalette::WindowText, MessageColour);
+    lbLoadMessage->setPalette(palette);
+    tbStrength = Table("tbStrength", StrengthTableHeadings(), true);
+
+    auto* column = new QVBoxLayout(pnLoad);
+    column->addLayout(grid);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btLoadApply);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    column->addWidget(lbLoadMessage);
+    column->addWidget(Group("gbStrength", StrengthTableTitle, tbStrength), 1);
+    column->addStretch(0);
+    return pnLoad;
+}
+
+QString TMeshWindow::LoadText(TLoadField f) const
+{
+    const QWidget* w = loadInputs[std::size_t(f)];
+    if (const auto* combo = qobject_cast<const QComboBox*>(w))
+        return combo->currentText().trimmed();
+    return static_cast<const QLineEdit*>(w)->text().trimmed();
+}
+
+void TMeshWindow::SetLoadText(TLoadField f, const QString& text)
+{
+    QWidget* w = loadInputs[std::size_t(f)];
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        combo->setEditText(text);
+    else
+        static_cast<QLineEdit*>(w)->setText(text);
+}
+
 void TMeshWindow::UpdateFromRecord(const TMeshCalc& calc, double koef, QChar sep)
 {
     record_ = calc;
-    // DesignChecks never throws, nor does formatting its finite results.
-    const TDesignChecks checks = DesignChecks(calc);
-    ShowChecks(checks, sep);
-    ShowGearData(calc, checks, sep);
+    shown_ = true;
+    sep_ = sep;
+    ShowAll();
     SetKoef(koef, sep);
+}
+
+void TMeshWindow::ApplyLoad()
+{
+    ShowAll();
+    if (shown_)
+        emit tablesChanged();
+}
+
+void TMeshWindow::ShowAll()
+{
+    TLoadTexts texts;
+    for (int f = 0; f < LoadFieldCount; ++f)
+        texts[std::size_t(f)] = LoadText(TLoadField(f));
+    TLoadCase load;
+    std::optional<QString> wrong;
+    try {
+        wrong = ReadLoad(texts, sep_, StrengthAsked(texts), load);
+    } catch (const std::exception& e) {
+        wrong = QString::fromUtf8(e.what());
+    }
+    lbLoadMessage->setText(wrong.value_or(QString()));
+    if (wrong)
+        load = TLoadCase {};
+    if (!shown_) {
+        ShowStrength(std::nullopt, load, sep_);
+        return;
+    }
+    // DesignChecks, CalcStrength and CalcAccuracy never throw, nor does formatting their finite results.
+    const TDesignChecks checks = DesignChecks(record_);
+    const TPairRating rating = RatePair(record_, checks, load);
+    const TAccuracyResult* accuracy = rating.accuracy ? &*rating.accuracy : nullptr;
+    ShowChecks(checks, sep_, accuracy);
+    ShowGearData(record_, checks, sep_, accuracy);
+    ShowStrength(rating.strength, load, sep_);
+    tableLines_ = CheckTables(record_, checks, sep_, accuracy);
+}
+
+void TMeshWindow::ShowStrength(const std::optional<TStrengthResult>& strength, const TLoadCase& load, QChar sep)
+{
+    const QList<TStrengthRow> rows
+        = strength ? StrengthRows(*strength, load.load.shMin, load.load.sfMin, sep) : QList<TStrengthRow> {};
+    tbStrength->clearSpans();
+    tbStrength->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        const TStrengthRow& row = rows[r];
+        tbStrength->setItem(r, ColStrengthQuantity, Item(row.quantity));
+        tbStrength->setItem(r, ColStrength1, Item(row.gear1));
+        if (row.common) {
+            delete tbStrength->takeItem(r, ColStrength2);
+            tbStrength->setSpan(r, ColStrength1, 1, ColAssessment - ColStrength1);
+            tbStrength->item(r, ColStrength1)->setTextAlignment(Qt::AlignCenter);
+        } else {
+            tbStrength->setItem(r, ColStrength2, Item(row.gear2));
+        }
+        if (row.status)
+            tbStrength->setItem(r, ColAssessment, StatusItem(row.assessment, *row.status));
+        else
+            delete tbStrength->takeItem(r, ColAssessment);
+    }
+    // Each gear's result in its own tint.
+    if (strength && strength->Evaluated() && !rows.isEmpty()) {
+        const int last = static_cast<int>(rows.size()) - 1;
+        tbStrength->setItem(last, ColStrength1, StatusItem(rows.last().gear1, strength->gear[0].status));
+        tbStrength->setItem(last, ColStrength2, StatusItem(rows.last().gear2, strength->gear[1].status));
+    }
+    tbStrength->setCurrentItem(nullptr);
+    FitHeight(tbStrength);
 }
 
 void TMeshWindow::SetKoef(double koef, QChar sep)
@@ -165,17 +410,21 @@ void TMeshWindow::SetKoef(double koef, QChar sep)
 void TMeshWindow::Clear()
 {
     record_ = TMeshCalc {};
+    shown_ = false;
     koef_ = 0.0;
+    tableLines_.clear();
     tbChecks->setRowCount(0);
     tbGearData->setRowCount(0);
+    tbStrength->setRowCount(0);
+    FitHeight(tbStrength);
     FitHeight(tbChecks);
     FitHeight(tbGearData);
     lbKoef->clear();
 }
 
-void TMeshWindow::ShowChecks(const TDesignChecks& checks, QChar sep)
+void TMeshWindow::ShowChecks(const TDesignChecks& checks, QChar sep, const TAccuracyResult* accuracy)
 {
-    const QList<TCheckRow> rows = CheckRows(checks, sep);
+    const QList<TCheckRow> rows = CheckRows(checks, sep, accuracy);
     tbChecks->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         const TCheckRow& row = rows[r];
@@ -185,18 +434,16 @@ void TMeshWindow::ShowChecks(const TDesignChecks& checks, QChar sep)
         QString word = StatusWord(row.status);
         if (!row.reason.isEmpty())
             word += QStringLiteral(": ") + row.reason;
-        QTableWidgetItem* status = Item(word);
-        status->setBackground(StatusColour(row.status));
-        status->setForeground(QBrush(Qt::black));
-        tbChecks->setItem(r, ColStatus, status);
+        tbChecks->setItem(r, ColStatus, StatusItem(word, row.status));
     }
     tbChecks->setCurrentItem(nullptr);
     FitHeight(tbChecks);
 }
 
-void TMeshWindow::ShowGearData(const TMeshCalc& calc, const TDesignChecks& checks, QChar sep)
+void TMeshWindow::ShowGearData(
+    const TMeshCalc& calc, const TDesignChecks& checks, QChar sep, const TAccuracyResult* accuracy)
 {
-    const QList<TGearDataRow> rows = GearDataRows(calc, checks, sep);
+    const QList<TGearDataRow> rows = GearDataRows(calc, checks, sep, accuracy);
     tbGearData->clearSpans();
     tbGearData->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {

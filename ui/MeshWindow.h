@@ -6,13 +6,22 @@
 #include <QColor>
 #include <QWidget>
 
+#include <array>
+#include <optional>
+
 #include "DesignChecks.h"
+#include "LoadInputs.h"
 #include "MeshCalc.h"
 
+class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QSplitter;
+class QTabWidget;
 class QTableWidget;
+class QWidget;
 
 // Background of a status cell; the word in the cell says the same without colour.
 QColor StatusColour(TCheckStatus status);
@@ -24,9 +33,12 @@ public:
     explicit TMeshWindow(QWidget* parent = nullptr);
 
     // Shows the checks and the data of the pair in `calc` (after a successful
-    // CalcGeometry) and the drawing scale `koef`, numbers with the separator `sep`.
+    // CalcGeometry) and the drawing scale `koef`, numbers with the separator `sep`;
+    // with the inputs of the "Нагрузка" tab, its strength and the tolerances.
     // The window keeps its own copy of the record.
     void UpdateFromRecord(const TMeshCalc& calc, double koef, QChar sep = u'.');
+    // The two check tables as text lines, as shown (for the sheet).
+    QStringList TableLines() const { return tableLines_; }
     // Shows a new drawing scale; the tables keep the pair of the last update.
     void SetKoef(double koef, QChar sep = u'.');
     // Empties both tables and the scale.
@@ -48,12 +60,40 @@ public:
     QTableWidget* tbChecks = nullptr;
     QGroupBox* gbGearData = nullptr;
     QTableWidget* tbGearData = nullptr;
+    // The tables and the "Нагрузка" tab beside them.
+    QTabWidget* tabTables = nullptr;
+    QWidget* pnLoad = nullptr;
+    // One input per field of the load: a line edit, or a combo box for the materials and the
+    // treatments; named "ed" or "cb" and the field's name in camel case (edTorque, cbMaterial1,
+    // edSigmaHlim1, edAwAllowance).
+    std::array<QWidget*, LoadFieldCount> loadInputs {};
+    QPushButton* btLoadApply = nullptr; // "Рассчитать": the pair shown with the inputs as they are
+    QLabel* lbLoadMessage = nullptr; // an input that makes no sense
+    QTableWidget* tbStrength = nullptr;
+
+    // The text of a field's input.
+    QString LoadText(TLoadField field) const;
+    void SetLoadText(TLoadField field, const QString& text);
+
+signals:
+    // The tables changed with the load inputs, the pair staying the same.
+    void tablesChanged();
 
 private:
-    void ShowChecks(const TDesignChecks& checks, QChar sep);
-    void ShowGearData(const TMeshCalc& calc, const TDesignChecks& checks, QChar sep);
+    void ShowChecks(const TDesignChecks& checks, QChar sep, const TAccuracyResult* accuracy);
+    void ShowGearData(const TMeshCalc& calc, const TDesignChecks& checks, QChar sep, const TAccuracyResult* accuracy);
+    void ShowStrength(const std::optional<TStrengthResult>& strength, const TLoadCase& load, QChar sep);
+    QWidget* MakeLoadTab();
+    // Reads the tab and shows the tables and the strength of the record shown; only the tab's
+    // message before the first record.
+    void ShowAll();
+    // "Рассчитать" (or Enter in an input): ShowAll, and tablesChanged when a record is shown.
+    void ApplyLoad();
 
     QWidget* drawing_ = nullptr; // the placeholder "pnDrawing" until SetDrawing
     TMeshCalc record_;
+    bool shown_ = false; // a record is shown (UpdateFromRecord since the last Clear)
+    QChar sep_ = u'.';
     double koef_ = 0.0;
+    QStringList tableLines_;
 };

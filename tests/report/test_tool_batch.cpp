@@ -263,7 +263,11 @@ TEST_F(Batch, WrongHeadersAndFiles)
     } headers[] = {
         { "aw,u,koef\n195,2,5\n", "the header has no column \"m\"" },
         { "u,m\n", "the header has no column \"aw\"" },
-        { "aw,u,m,x1\n", "unknown column \"x1\" in the header" },
+        { "aw,u,m,x3\n", "unknown column \"x3\" in the header" },
+        { "aw,u,m,x1\n", "the header names \"aw\" and \"x1\": a pair given by its data has its own centre "
+                         "distance, ratio and shifts" },
+        { "m,z1,z2,x1\n", "the header has no column \"x2\"" },
+        { "aw,u,m,torque\n", "column \"torque\" goes with --strength" },
         { "aw,u,m,aw\n", "column \"aw\" named twice in the header" },
         { "", "no header" },
     };

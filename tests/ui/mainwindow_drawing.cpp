@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -18,9 +19,11 @@
 #include <QXmlStreamReader>
 
 #include "CheckTables.h"
+#include "DesignChecks.h"
 #include "DrawingView.h"
 #include "MeshWindow.h"
 #include "Programs.h"
+#include "Strength.h"
 #include "UiTestSupport.h"
 
 namespace {
@@ -258,6 +261,70 @@ TEST_F(DrawingWindowTest, TablesAndDrawingFollowTheCalculationTheStepsAndTheScal
     EXPECT_FALSE(Panel()->Sheet().has_value());
     EXPECT_FALSE(PanelButton("btPrint")->isEnabled());
     EXPECT_FALSE(PanelButton("btExport")->isEnabled());
+}
+
+// The "Нагрузка" tab: its inputs stay while the pair changes; its results and the sheet's table
+// follow "Расчет" and "Перерасчет" after a step.
+TEST_F(DrawingWindowTest, LoadTabFollowsTheCalculationAndTheSteps)
+{
+    Calculate();
+    TMeshWindow* w = OpenDrawing();
+    ASSERT_NE(w, nullptr);
+    const auto type = [&](const char* name, const QString& text) {
+        auto* edit = w->findChild<QLineEdit*>(QString::fromLatin1(name));
+        auto* combo = w->findChild<QComboBox*>(QString::fromLatin1(name));
+        ASSERT_TRUE(edit || combo) << name;
+        if (combo)
+            combo->setEditText(text);
+        else
+            edit->setText(text);
+    };
+    type("edTorque", QStringLiteral("500"));
+    type("edSpeed", QStringLiteral("1000"));
+    type("edWidth", QStringLiteral("60"));
+    type("cbMaterial1", QStringLiteral("20MnCr5"));
+    type("cbMaterial2", QStringLiteral("20MnCr5"));
+    type("edGrade", QStringLiteral("6"));
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btLoadApply")), Qt::LeftButton);
+    TLoadInputs in;
+    in.torque = 500.0;
+    in.speed = 1000.0;
+    in.width = 60.0;
+    in.grade = 6;
+    in.gear[0].material = in.gear[1].material = "20MnCr5";
+    const auto expectSH = [&](const TMeshCalc& c) {
+        const TStrengthResult s = CalcStrength(c, DesignChecks(c), in);
+        ASSERT_TRUE(s.Evaluated()) << s.reason;
+        const QString sh1 = QString::number(s.gear[0].SH, 'f', 3), sh2 = QString::number(s.gear[1].SH, 'f', 3);
+        EXPECT_EQ(TableRow("tbStrength", QStringLiteral("Запас контактной прочности SH")).mid(0, 2),
+            (QStringList { sh1, sh2 }));
+    };
+    expectSH(calc);
+    EXPECT_TRUE(Panel()->SheetInfo().tableRows.join(u'\n').contains(QStringLiteral("ISO 1328-1:2013")));
+    const QStringList first = TableRow("tbStrength", QStringLiteral("Контактное напряжение sigmaH"));
+
+    // z 17/34 takes no shift on the pinion, which is undercut: the strength is refused with the reason.
+    const auto step = [&](int y) {
+        QTest::mouseClick(Find<QWidget>("sbZ1"), Qt::LeftButton, {}, QPoint(8, y));
+        QTest::mouseClick(Find<QWidget>("sbZ2"), Qt::LeftButton, {}, QPoint(8, y));
+        QTest::mouseClick(Find<QWidget>("sbZ2"), Qt::LeftButton, {}, QPoint(8, y));
+        Click("btRecalculation");
+        for (const TShownBox& box : Boxes())
+            ADD_FAILURE() << "box: " << box.text.toStdString();
+    };
+    step(4);
+    ASSERT_EQ(calc.z1, 17);
+    EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("edTorque"))->text(), QStringLiteral("500"));
+    EXPECT_EQ(Rows("tbStrength"), 1);
+    EXPECT_TRUE(TableRow("tbStrength", QStringLiteral("Расчет на прочность"))
+                    .value(2)
+                    .contains(QStringLiteral("«подрезание зуба шестерни»")));
+
+    // Back to 16/32: the results are those of the first pair again.
+    step(16);
+    ASSERT_EQ(calc.z1, 16);
+    expectSH(calc);
+    EXPECT_EQ(TableRow("tbStrength", QStringLiteral("Контактное напряжение sigmaH")), first);
 }
 
 TEST_F(DrawingWindowTest, AWindowOpenedLaterShowsTheLastPair)

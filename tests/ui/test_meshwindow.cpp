@@ -2,18 +2,25 @@
 #include <ostream>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "../engine/CalculatedPair.h"
 #include "MeshWindow.h"
+#include "CheckTables.h"
+#include "Strength.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -113,8 +120,8 @@ TEST_F(MeshWindowTest, PublishedPair)
         Row({ "Начало активного профиля dNf1, мм (интерференция)", "34.794", "не менее dFf1 = 34.241",
             "норма" }));
     EXPECT_EQ(checks[9],
-        Row({ "Боковой зазор jt (по нормали jn), мм", "0.00003 (0.00003)",
-            "по модулю не более 0.00300 (0.001·m)", "норма" }));
+        Row({ "Номинальный боковой зазор jt (по нормали jn), мм", "0.00003 (0.00003)",
+            "0; рабочий дают допуски толщины зуба", "норма" }));
     EXPECT_EQ(checks[11],
         Row({ "Длина общей нормали W2 по k2 = 4 зубьям, мм", "32.745 (dW2 = 75.165)",
             "dW2 от 68.972 до 79.400", "норма" }));
@@ -228,9 +235,186 @@ TEST_F(MeshWindowTest, DrawingTakesThePlaceholdersPlaceLeftOfTheTables)
     EXPECT_TRUE(placeholder.isNull());
     EXPECT_EQ(window->Drawing(), drawing);
     EXPECT_EQ(splitter->indexOf(drawing), 0);
-    EXPECT_EQ(splitter->indexOf(Find<QWidget>("pnTables")), 1);
+    // The tables and the load are tabs right of the drawing.
+    EXPECT_EQ(splitter->indexOf(Find<QWidget>("tabTables")), 1);
+    EXPECT_TRUE(Find<QWidget>("tabTables")->isAncestorOf(Find<QWidget>("pnTables")));
     EXPECT_TRUE(window->isAncestorOf(drawing));
     QApplication::processEvents();
     EXPECT_TRUE(drawing->isVisible());
-    EXPECT_LT(drawing->geometry().right(), Find<QWidget>("pnTables")->geometry().left());
+    EXPECT_LT(drawing->geometry().right(), Find<QWidget>("tabTables")->geometry().left());
+}
+
+// ---- The "Нагрузка" tab ----
+
+namespace {
+
+class LoadTabTest : public MeshWindowTest {
+protected:
+    // Types `text` into the input of `name` (a line edit or an editable combo box), as a user would.
+    void Type(const char* name, const QString& text)
+    {
+        QWidget* w = window->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr) << "no input " << name;
+        QLineEdit* edit = qobject_cast<QLineEdit*>(w);
+        if (auto* combo = qobject_cast<QComboBox*>(w))
+            edit = combo->lineEdit();
+        ASSERT_NE(edit, nullptr) << name;
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        // QTest types ASCII only; other text goes in as an input method would put it.
+        bool ascii = true;
+        for (const QChar c : text)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii)
+            QTest::keyClicks(edit, text);
+        else
+            edit->insert(text);
+    }
+    void Apply() { QTest::mouseClick(Find<QPushButton>("btLoadApply"), Qt::LeftButton); }
+    void TypeLoad()
+    {
+        Type("edTorque", QStringLiteral("100"));
+        Type("edSpeed", QStringLiteral("1500"));
+        Type("edWidth", QStringLiteral("30"));
+        Type("cbMaterial1", QStringLiteral("18CrNiMo7-6"));
+        Type("cbMaterial2", QStringLiteral("42CrMo4"));
+    }
+    static TLoadInputs Load()
+    {
+        TLoadInputs in;
+        in.torque = 100.0;
+        in.speed = 1500.0;
+        in.width = 30.0;
+        in.gear[0].material = "18CrNiMo7-6";
+        in.gear[1].material = "42CrMo4";
+        return in;
+    }
+    // The strength table as the engine's result gives it for `calc`.
+    static QList<QStringList> ExpectedStrength(const TMeshCalc& calc, const TLoadInputs& in)
+    {
+        QList<QStringList> cells;
+        const TStrengthResult s = CalcStrength(calc, DesignChecks(calc), in);
+        for (const TStrengthRow& row : StrengthRows(s, in.shMin, in.sfMin))
+            cells += QStringList { row.quantity, row.gear1, row.common ? QString() : row.gear2, row.assessment };
+        return cells;
+    }
+    QTableWidget* Strength() { return Find<QTableWidget>("tbStrength"); }
+};
+
+} // namespace
+
+TEST_F(LoadTabTest, NamedInputsBesideTheTables)
+{
+    auto* tabs = Find<QTabWidget>("tabTables");
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("Нагрузка"));
+    for (const char* name : { "edTorque", "edPower", "edSpeed", "edWidth", "edKa", "edLife", "cbMaterial1",
+             "cbMaterial2", "edSigmaHlim1", "edSigmaHlim2", "edSigmaFlim1", "edSigmaFlim2", "cbTreatment1",
+             "cbTreatment2", "edRzFlank", "edRzRoot", "edOilNu40", "edShMin", "edSfMin", "edAllowance1",
+             "edAllowance2", "edAwAllowance", "edGrade", "edKv", "edKhb", "edKfb", "edKha", "btLoadApply",
+             "lbLoadMessage", "tbStrength", "gbStrength", "pnLoad" })
+        Find<QWidget>(name);
+    // The combo boxes offer the table's materials and the treatments.
+    EXPECT_GE(Find<QComboBox>("cbMaterial1")->findText(QStringLiteral("сталь 45")), 1);
+    EXPECT_GE(Find<QComboBox>("cbTreatment2")->findText(QStringLiteral("nitrided")), 1);
+}
+
+// The results are the engine's, follow each new pair with the inputs kept, and the statuses have
+// the colours of the checks.
+TEST_F(LoadTabTest, ResultsFollowThePairWithTheInputsKept)
+{
+    TypeLoad();
+    const TMeshCalc published = Calculated(Published);
+    window->UpdateFromRecord(published, 5.0);
+    EXPECT_EQ(Cells(Strength()), ExpectedStrength(published, Load()));
+    // SH of the published pair under this load is below 1 for both gears: an error in red.
+    int sh = -1;
+    for (int r = 0; r < Strength()->rowCount(); ++r) {
+        if (Strength()->item(r, 0)->text().startsWith(QStringLiteral("Запас контактной")))
+            sh = r;
+    }
+    ASSERT_GE(sh, 0);
+    EXPECT_EQ(Strength()->item(sh, 3)->background().color(), StatusColour(TCheckStatus::Error));
+    const int last = Strength()->rowCount() - 1;
+    EXPECT_EQ(Strength()->item(last, 1)->background().color(), StatusColour(TCheckStatus::Error));
+
+    // Another pair: the inputs stay, the results are that pair's.
+    const TMeshCalc other = Calculated(Default);
+    window->UpdateFromRecord(other, 5.0);
+    EXPECT_EQ(Find<QLineEdit>("edTorque")->text(), QStringLiteral("100"));
+    EXPECT_EQ(Find<QComboBox>("cbMaterial2")->currentText(), QStringLiteral("42CrMo4"));
+    EXPECT_EQ(Cells(Strength()), ExpectedStrength(other, Load()));
+    // The larger pair carries the load: ok in green.
+    for (int r = 0; r < Strength()->rowCount(); ++r) {
+        if (Strength()->item(r, 3)) {
+            EXPECT_EQ(Strength()->item(r, 3)->background().color(), StatusColour(TCheckStatus::Ok))
+                << Strength()->item(r, 0)->text().toStdString();
+        }
+    }
+
+    // Clear empties the results, not the inputs.
+    window->Clear();
+    EXPECT_EQ(Strength()->rowCount(), 0);
+    EXPECT_EQ(Find<QLineEdit>("edSpeed")->text(), QStringLiteral("1500"));
+}
+
+// An input that makes no sense gives its message in the tab and no results; a pair whose checks
+// fail gives the strength "ошибка" with the reason.
+TEST_F(LoadTabTest, MessagesAndRefusals)
+{
+    window->UpdateFromRecord(Calculated(Published), 5.0);
+    TypeLoad();
+    const struct {
+        const char* input;
+        const char* text;
+        QString message;
+    } cases[] = {
+        { "edTorque", "-5", QString::fromUtf8(MsgTorque) },
+        { "edSpeed", "0", QString::fromUtf8(MsgSpeed) },
+        { "edGrade", "12", QString::fromUtf8(MsgGrade) },
+        { "edLife", "0", QString::fromUtf8(MsgLife) },
+        { "cbMaterial1", "бронза", QString::fromUtf8(MsgMaterialUnknown) + QString::fromUtf8(GearSuffix[0]) },
+        { "edWidth", "abc", QStringLiteral("width \"abc\": не число") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        TypeLoad();
+        Type(c.input, QString::fromUtf8(c.text));
+        Apply();
+        EXPECT_TRUE(Find<QLabel>("lbLoadMessage")->text().startsWith(c.message))
+            << Find<QLabel>("lbLoadMessage")->text().toStdString();
+        EXPECT_EQ(Strength()->rowCount(), 0);
+        Type(c.input, QString());
+    }
+    TypeLoad();
+    Apply();
+    EXPECT_EQ(Find<QLabel>("lbLoadMessage")->text(), QString());
+    EXPECT_GT(Strength()->rowCount(), 30);
+
+    window->UpdateFromRecord(Calculated(Undercut10), 5.0);
+    ASSERT_EQ(Strength()->rowCount(), 1);
+    EXPECT_TRUE(Strength()->item(0, 3)->text().startsWith(QStringLiteral("ошибка: ") + QString::fromUtf8(MsgChecks)));
+    EXPECT_EQ(Strength()->item(0, 3)->background().color(), StatusColour(TCheckStatus::Error));
+}
+
+// The accuracy inputs give the data table the class, the limits of W and the tolerances, and the
+// backlash row compares jn,min with jbn,min; the sheet is told.
+TEST_F(LoadTabTest, AccuracyInTheTablesAndTheSheet)
+{
+    window->UpdateFromRecord(Calculated(Published), 5.0);
+    QSignalSpy changed(window.get(), &TMeshWindow::tablesChanged);
+    Type("edWidth", QStringLiteral("30"));
+    Type("edAllowance1", QStringLiteral("-0.095,-0.145"));
+    Type("edAllowance2", QStringLiteral("-0.1,-0.16"));
+    QTest::keyClick(Find<QLineEdit>("edAllowance2"), Qt::Key_Return);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(Find<QLabel>("lbLoadMessage")->text(), QString());
+    EXPECT_EQ(Strength()->rowCount(), 0) << "no load, no strength";
+    const QList<QStringList> gear = GearData();
+    EXPECT_TRUE(gear.contains(Row({ "Класс точности по ISO 1328-1:2013", "7", "" })));
+    EXPECT_TRUE(gear.contains(Row({ "Наибольшая длина общей нормали W, мм", "23.787", "32.651" })));
+    EXPECT_TRUE(gear.contains(Row({ "Допуск единичного шага fpT, мкм", "12", "13" })));
+    EXPECT_EQ(Checks()[9][0], QStringLiteral("Боковой зазор по нормали jn с допусками, мм"));
+    EXPECT_EQ(StatusCell(9)->background().color(), StatusColour(TCheckStatus::Ok));
+    EXPECT_TRUE(window->TableLines().join(u'\n').contains(QStringLiteral("Допуск радиального биения FrT")));
 }

@@ -1,0 +1,196 @@
+#include "LoadInputs.h"
+
+#include <QStringList>
+
+#include "TextToFloat.h"
+
+namespace {
+
+using enum TLoadField;
+
+// What the texts of the fields read as; Invariant: a reader sets its target only on success.
+class TReader {
+public:
+    TReader(const TLoadTexts& texts, QChar sep)
+        : texts_(texts)
+        , sep_(sep)
+    {
+    }
+
+    // The field's text when given (an empty text is as if not given).
+    const QString* Text(TLoadField f) const
+    {
+        const std::optional<QString>& t = texts_[std::size_t(f)];
+        return t && !t->isEmpty() ? &*t : nullptr;
+    }
+    bool Given(TLoadField f) const { return Text(f) != nullptr; }
+
+    bool Number(TLoadField f, double& target)
+    {
+        std::optional<double> v;
+        if (!Number(f, v))
+            return false;
+        if (v)
+            target = *v;
+        return true;
+    }
+    bool Number(TLoadField f, std::optional<double>& target)
+    {
+        const QString* text = Text(f);
+        if (!text)
+            return true;
+        const std::optional<double> v = TextToFloat(*text, sep_);
+        if (!v)
+            return Fail(f, QStringLiteral("не число"));
+        target = *v;
+        return true;
+    }
+    bool Whole(TLoadField f, int& target)
+    {
+        const QString* text = Text(f);
+        if (!text)
+            return true;
+        bool ok = false;
+        const int v = text->trimmed().toInt(&ok);
+        if (!ok)
+            return Fail(f, QStringLiteral("не целое число"));
+        target = v;
+        return true;
+    }
+    bool Word(TLoadField f, std::optional<std::string>& target)
+    {
+        if (const QString* text = Text(f))
+            target = text->trimmed().toStdString();
+        return true;
+    }
+    bool Treatment(TLoadField f, std::optional<TTreatment>& target)
+    {
+        const QString* text = Text(f);
+        if (!text)
+            return true;
+        const auto t = ParseTreatment(text->trimmed().toStdString());
+        if (!t)
+            return Fail(f, QStringLiteral("обработка должна быть case, through, nitrided или normalized"));
+        target = t;
+        return true;
+    }
+    // "UP,LOW" or "UP;LOW"; a comma only when it is not the decimal separator.
+    bool Allowances(TLoadField f, std::optional<TAllowances>& target)
+    {
+        const QString* text = Text(f);
+        if (!text)
+            return true;
+        QStringList parts = text->split(u';');
+        if (parts.size() == 1 && sep_ != u',')
+            parts = text->split(u',');
+        const std::optional<double> up = parts.size() == 2 ? TextToFloat(parts[0], sep_) : std::nullopt;
+        const std::optional<double> low = parts.size() == 2 ? TextToFloat(parts[1], sep_) : std::nullopt;
+        if (!up || !low)
+            return Fail(f, sep_ == u',' ? QStringLiteral("нужны два числа: верхнее;нижнее, мм")
+                                        : QStringLiteral("нужны два числа: верхнее,нижнее, мм"));
+        target = TAllowances { *up, *low };
+        return true;
+    }
+    // "±Δ" or "Δ".
+    bool PlusMinus(TLoadField f, double& target)
+    {
+        const QString* text = Text(f);
+        if (!text)
+            return true;
+        QString t = text->trimmed();
+        if (t.startsWith(u'±'))
+            t.remove(0, 1);
+        const std::optional<double> v = TextToFloat(t, sep_);
+        if (!v)
+            return Fail(f, QStringLiteral("не число"));
+        target = *v;
+        return true;
+    }
+
+    const std::optional<QString>& Reason() const { return reason_; }
+
+private:
+    bool Fail(TLoadField f, const QString& what)
+    {
+        reason_ = QStringLiteral("%1 \"%2\": %3").arg(QLatin1StringView(LoadFieldName(f)), *Text(f), what);
+        return false;
+    }
+
+    const TLoadTexts& texts_;
+    QChar sep_;
+    std::optional<QString> reason_;
+};
+
+constexpr TLoadField SigmaHlim[2] = { sigmaHlim1, sigmaHlim2 };
+constexpr TLoadField SigmaFlim[2] = { sigmaFlim1, sigmaFlim2 };
+constexpr TLoadField Treatment[2] = { treatment1, treatment2 };
+constexpr TLoadField Material[2] = { material1, material2 };
+constexpr TLoadField Allowance[2] = { allowance1, allowance2 };
+constexpr TLoadField AccuracyFields[] = { grade, width, allowance1, allowance2, awAllowance };
+
+bool ReadAll(TReader& r, TLoadCase& c)
+{
+    TLoadInputs& l = c.load;
+    TAccuracyInputs& a = c.accuracy;
+    if (!(r.Number(torque, l.torque) && r.Number(power, l.power) && r.Number(speed, l.speed)
+            && r.Number(width, l.width) && r.Number(ka, l.ka) && r.Number(life, l.life)))
+        return false;
+    for (int i = 0; i < 2; ++i) {
+        TGearLoad& g = l.gear[std::size_t(i)];
+        if (!(r.Word(Material[i], g.material) && r.Number(SigmaHlim[i], g.sigmaHlim)
+                && r.Number(SigmaFlim[i], g.sigmaFlim) && r.Treatment(Treatment[i], g.treatment)
+                && r.Allowances(Allowance[i], g.allowances)))
+            return false;
+        a.allowances[std::size_t(i)] = g.allowances;
+    }
+    if (!(r.Number(rzFlank, l.rzFlank) && r.Number(rzRoot, l.rzRoot) && r.Number(oilNu40, l.nu40)
+            && r.Number(shMin, l.shMin) && r.Number(sfMin, l.sfMin) && r.PlusMinus(awAllowance, a.awAllowance)
+            && r.Whole(grade, l.grade) && r.Number(kv, l.kv) && r.Number(khb, l.khb) && r.Number(kfb, l.kfb)
+            && r.Number(kha, l.kha)))
+        return false;
+    a.grade = l.grade;
+    a.width = l.width;
+    return true;
+}
+
+} // namespace
+
+bool AccuracyAsked(const TLoadTexts& texts)
+{
+    for (const TLoadField f : AccuracyFields) {
+        const std::optional<QString>& t = texts[std::size_t(f)];
+        if (t && !t->isEmpty())
+            return true;
+    }
+    return false;
+}
+
+std::optional<QString> ReadLoad(const TLoadTexts& texts, QChar sep, bool strength, TLoadCase& out)
+{
+    TLoadCase c;
+    c.askStrength = strength;
+    c.askAccuracy = strength || AccuracyAsked(texts);
+    TReader r(texts, sep);
+    if (!ReadAll(r, c))
+        return r.Reason();
+    if (c.askStrength) {
+        if (const auto wrong = CheckLoadInputs(c.load))
+            return QString::fromStdString(*wrong);
+    }
+    if (c.askAccuracy) {
+        if (const auto wrong = CheckAccuracyInputs(c.accuracy))
+            return QString::fromStdString(*wrong);
+    }
+    out = std::move(c);
+    return std::nullopt;
+}
+
+TPairRating RatePair(const TMeshCalc& calc, const TDesignChecks& checks, const TLoadCase& c)
+{
+    TPairRating r;
+    if (c.askStrength)
+        r.strength = CalcStrength(calc, checks, c.load);
+    if (c.askAccuracy)
+        r.accuracy = CalcAccuracy(calc, checks, c.accuracy);
+    return r;
+}

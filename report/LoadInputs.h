@@ -1,0 +1,107 @@
+#pragma once
+// The load and accuracy inputs of a pair as texts (options of the tool, columns of a batch,
+// fields of the window's "Нагрузка" tab), read into the engine's inputs; and the load capacity
+// and accuracy of a calculated pair from them.
+
+#include <array>
+#include <optional>
+
+#include <QChar>
+#include <QString>
+
+#include "Accuracy.h"
+#include "DesignChecks.h"
+#include "MeshCalc.h"
+#include "Strength.h"
+
+enum class TLoadField {
+    torque,
+    power,
+    speed,
+    width,
+    ka,
+    life,
+    material1,
+    material2,
+    sigmaHlim1,
+    sigmaHlim2,
+    sigmaFlim1,
+    sigmaFlim2,
+    treatment1,
+    treatment2,
+    rzFlank,
+    rzRoot,
+    oilNu40,
+    shMin,
+    sfMin,
+    allowance1,
+    allowance2,
+    awAllowance,
+    grade,
+    kv,
+    khb,
+    kfb,
+    kha,
+};
+inline constexpr int LoadFieldCount = int(TLoadField::kha) + 1;
+
+// The name of each field as an option without the dashes, a batch column and the word the
+// messages use.
+inline constexpr const char* LoadFieldNames[LoadFieldCount] = {
+    "torque",
+    "power",
+    "speed",
+    "width",
+    "ka",
+    "life",
+    "material1",
+    "material2",
+    "sigma-hlim1",
+    "sigma-hlim2",
+    "sigma-flim1",
+    "sigma-flim2",
+    "treatment1",
+    "treatment2",
+    "rz-flank",
+    "rz-root",
+    "oil-nu40",
+    "sh-min",
+    "sf-min",
+    "allowance1",
+    "allowance2",
+    "aw-allowance",
+    "grade",
+    "kv",
+    "khb",
+    "kfb",
+    "kha",
+};
+constexpr const char* LoadFieldName(TLoadField f) { return LoadFieldNames[int(f)]; }
+
+// Each field's text as given; nothing (or an empty text) for a field not given.
+using TLoadTexts = std::array<std::optional<QString>, LoadFieldCount>;
+
+struct TLoadCase {
+    bool askStrength = false; // the load capacity is asked for
+    bool askAccuracy = false; // the tolerances: with the strength, or when an accuracy input is given
+    TLoadInputs load;
+    TAccuracyInputs accuracy;
+};
+
+// Reads the texts, numbers with the decimal separator `sep`; an allowance pair is "UP,LOW"
+// (or "UP;LOW", the only form when `sep` is a comma), the centre-distance allowance may start
+// with "±". The first input that is not a number or makes no sense gives its message, which
+// names it; nothing otherwise. The engine's checks of the inputs run only for what is asked for.
+std::optional<QString> ReadLoad(const TLoadTexts& texts, QChar sep, bool strength, TLoadCase& out);
+
+// True when a text of an accuracy input (grade, width, the allowances) is given.
+bool AccuracyAsked(const TLoadTexts& texts);
+
+// What was computed for the pair: nothing for what was not asked for.
+struct TPairRating {
+    std::optional<TStrengthResult> strength;
+    std::optional<TAccuracyResult> accuracy;
+};
+
+// The load capacity and accuracy of a calculated pair with its checks. Never throws.
+TPairRating RatePair(const TMeshCalc& calc, const TDesignChecks& checks, const TLoadCase& load);

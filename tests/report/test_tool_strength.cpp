@@ -1,0 +1,333 @@
+// gearmesh-report: a pair given by its data, the load capacity, the tolerances.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
+#include <QVariantList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "Accuracy.h"
+#include "DesignChecks.h"
+#include "GivenPair.h"
+#include "ReportBlocks.h"
+#include "ReportJson.h"
+#include "ReportTool.h"
+#include "Strength.h"
+#include "ToolTestSupport.h"
+
+namespace {
+
+struct TNullView : TMeshView {
+    void ShowMessage(const std::string&) override { }
+    void ShowShift(const TMeshCalc&) override { }
+    void ResetShift() override { }
+    void GeometryReady(const TMeshCalc&) override { }
+};
+
+// The published pair by its data.
+const QStringList GivenArgs { "--m", "3", "--z1", "12", "--z2", "24", "--x1", "0.6", "--x2", "0.36" };
+const TGivenPair Given { 3.0, 12, 24, 0.6, 0.36 };
+
+// A load that the published pair carries with the pinion's SH below 1.
+const QStringList LoadArgs { "--torque", "100", "--speed", "1500", "--width", "30", "--material1", "18CrNiMo7-6",
+    "--material2", "42CrMo4", "--allowance1", "-0.095,-0.145", "--allowance2", "-0.1,-0.16", "--aw-allowance",
+    "0.02" };
+
+TLoadInputs Load()
+{
+    TLoadInputs in;
+    in.torque = 100.0;
+    in.speed = 1500.0;
+    in.width = 30.0;
+    in.gear[0].material = "18CrNiMo7-6";
+    in.gear[1].material = "42CrMo4";
+    in.gear[0].allowances = TAllowances { -0.095, -0.145 };
+    in.gear[1].allowances = TAllowances { -0.1, -0.16 };
+    return in;
+}
+
+TAccuracyInputs Accuracy()
+{
+    TAccuracyInputs a;
+    a.width = 30.0;
+    a.allowances = { TAllowances { -0.095, -0.145 }, TAllowances { -0.1, -0.16 } };
+    a.awAllowance = 0.02;
+    return a;
+}
+
+TMeshCalc GivenRecord()
+{
+    TMeshCalc c;
+    TNullView view;
+    EXPECT_FALSE(CalcGivenPair(c, Given, view));
+    c.koef = 5.0;
+    return c;
+}
+
+QJsonObject Json(const TToolResult& r)
+{
+    EXPECT_EQ(r.exitCode, ExitOk) << r.err.toStdString();
+    return QJsonDocument::fromJson(r.out).object();
+}
+
+double At(const QJsonObject& o, const char* name, int i) { return o[QLatin1StringView(name)].toArray()[i].toDouble(); }
+
+QStringList Lines(const QByteArray& out)
+{
+    QStringList lines = QString::fromUtf8(out).split(u'\n');
+    lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+// The record of the given pair is the engine's; the report's blocks are the window's, its
+// header showing the centre distance and the ratio that follow from the shifts.
+TEST(GivenPairTool, RecordAndReportAreTheEngines)
+{
+    const TMeshCalc expected = GivenRecord();
+    const QJsonObject json = Json(RunReportTool(GivenArgs + QStringList { "--format", "json" }));
+    EXPECT_EQ(json["record"].toObject(), RecordJson(expected));
+    EXPECT_TRUE(json["checks"]["backlash"]["jt"].isDouble()) << "the checks run on the given pair";
+
+    const TToolResult text = RunReportTool(
+        { "--m", "3", "--z1", "12", "--z2", "24", "--x1", "0,6", "--x2", "0,36", "--sep", "," });
+    ASSERT_EQ(text.exitCode, ExitOk) << text.err.toStdString();
+    const QStringList header
+        = HeaderBlock(QStringLiteral("Автор"), QStringLiteral("56,4998697203052"), QStringLiteral("3"), QStringLiteral("2"));
+    EXPECT_EQ(Lines(text.out), header + ResultsBlock(expected, u','));
+    // The x, d and W of the data table.
+    const QString tables = QString::fromUtf8(RunReportTool(GivenArgs + QStringList { "--checks" }).out).simplified();
+    EXPECT_TRUE(tables.contains(QStringLiteral("Коэффициент смещения x 0.6 0.36")));
+    EXPECT_TRUE(tables.contains(QStringLiteral("Межосевое расстояние aw, мм 56.4999")));
+}
+
+TEST(GivenPairTool, ScaleRecalcAndDrawing)
+{
+    const TToolResult r = RunReportTool(GivenArgs + QStringList { "--recalc", "--koef", "4" });
+    ASSERT_EQ(r.exitCode, ExitOk) << r.err.toStdString();
+    const QStringList lines = Lines(r.out);
+    EXPECT_EQ(lines.count(RecalcMarker()), 1);
+    EXPECT_EQ(lines[lines.size() - 9].simplified(), QStringLiteral("koef=4.00 aw=226.00"));
+
+    // The sheet's data table takes the class and the tolerances (the SVG breaks its texts at the blanks).
+    QTemporaryDir dir;
+    const std::string svg = dir.filePath(QStringLiteral("pair.svg")).toStdString();
+    const TToolResult drawn = RunExecutable({ "--m", "3", "--z1", "12", "--z2", "24", "--x1", "0.6", "--x2", "0.36",
+        "--grade", "6", "--width", "30", "--drawing", svg });
+    ASSERT_EQ(drawn.exitCode, ExitOk) << drawn.err.toStdString();
+    QFile f(QString::fromStdString(svg));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString sheet = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(sheet.contains(QStringLiteral("1328-1:2013")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("Допуск радиального биения")));
+}
+
+// Every input that makes no sense: its message, exit 64, no report.
+TEST(StrengthTool, InputErrorsNameTheInput)
+{
+    const QStringList strength = GivenArgs + QStringList { "--strength" } + LoadArgs;
+    const struct {
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        { strength + QStringList { "--torque", "0" }, MsgTorque },
+        { strength + QStringList { "--torque", "-5" }, MsgTorque },
+        { strength + QStringList { "--speed", "0" }, MsgSpeed },
+        { strength + QStringList { "--width", "-1" }, MsgLoadWidth },
+        { strength + QStringList { "--life", "0" }, MsgLife },
+        { strength + QStringList { "--grade", "12" }, MsgGrade },
+        { strength + QStringList { "--grade", "0" }, MsgGrade },
+        { strength + QStringList { "--power", "5" }, MsgLoadBoth },
+        { strength + QStringList { "--material2", "бронза" }, "неизвестный материал колеса" },
+        { strength + QStringList { "--treatment1", "hard" }, "treatment1 \"hard\": обработка должна быть" },
+        { strength + QStringList { "--torque", "сто" }, "torque \"сто\": не число" },
+        { strength + QStringList { "--grade", "7.5" }, "grade \"7.5\": не целое число" },
+        { strength + QStringList { "--allowance1", "-0.1" }, "allowance1 \"-0.1\": нужны два числа" },
+        { strength + QStringList { "--allowance2", "-0.2,-0.1" }, MsgAllowances2 },
+        { strength + QStringList { "--aw-allowance", "-0.1" }, MsgAwAllowance },
+        { strength + QStringList { "--kv", "0.5" }, MsgKv },
+        { GivenArgs + QStringList { "--strength", "--speed", "100", "--width", "20" }, MsgLoadNone },
+        { GivenArgs + QStringList { "--grade", "7" }, MsgWidth },
+        { GivenArgs + QStringList { "--aw", "56" }, "--aw does not go with --x1" },
+        { GivenArgs + QStringList { "--u", "2" }, "--u does not go with --x1" },
+        { QStringList { "--m", "3", "--z1", "12", "--z2", "24", "--x1", "0.6" }, "--x2 is required" },
+        { QStringList { "--m", "3", "--z1", "12", "--z2", "24", "--x2", "0.6" }, "--x1 is required" },
+        { QStringList { "--m", "3", "--z1", "12", "--x1", "0.6", "--x2", "0.6" }, "--z2 is required" },
+        { GivenArgs + QStringList { "--torque", "100" }, "--torque goes with --strength" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const TToolResult r = RunReportTool(c.args);
+        EXPECT_EQ(r.exitCode, ExitUsage);
+        EXPECT_EQ(r.out, QByteArray());
+        EXPECT_TRUE(r.err.startsWith("gearmesh-report: " + QByteArray(c.message))) << r.err.left(200).toStdString();
+    }
+}
+
+// The table after the report, which stays as it was; the JSON's members are the engine's values.
+TEST(StrengthTool, TableAndJsonAreTheEngines)
+{
+    const TToolResult plain = RunReportTool(GivenArgs + QStringList { "--checks" });
+    const TToolResult with = RunReportTool(GivenArgs + QStringList { "--checks", "--strength" } + LoadArgs);
+    ASSERT_EQ(with.exitCode, ExitOk) << with.err.toStdString();
+    ASSERT_TRUE(with.out.startsWith(plain.out.left(plain.out.indexOf("Проверка зацепления"))));
+    const QStringList lines = Lines(with.out);
+    const qsizetype title = lines.indexOf(QStringLiteral("------------------Прочность (ISO 6336, метод B)------------------"));
+    ASSERT_GT(title, 0);
+    EXPECT_EQ(lines[title + 1].simplified(), QStringLiteral("Величина Колесо 1 Колесо 2 Оценка"));
+    EXPECT_EQ(lines.last().simplified(), QStringLiteral("Прочность ошибка ошибка ошибка"));
+
+    const TMeshCalc calc = GivenRecord();
+    const TDesignChecks checks = DesignChecks(calc);
+    const TStrengthResult s = CalcStrength(calc, checks, Load());
+    ASSERT_TRUE(s.Evaluated());
+    const QJsonObject json = Json(RunReportTool(GivenArgs + QStringList { "--strength", "--format", "json" } + LoadArgs));
+    const QJsonObject js = json["strength"].toObject();
+    EXPECT_EQ(js, StrengthJson(s));
+    EXPECT_EQ(js.keys().size(), 17 + 21);
+    EXPECT_EQ(js["status"].toArray().toVariantList(), (QVariantList { "error", "error" }));
+    EXPECT_LT(s.gear[1].SH, 1.0);
+
+    // The span limits and the backlash range from the allowances, by their definitions.
+    const QJsonObject ja = json["accuracy"].toObject();
+    EXPECT_EQ(ja, AccuracyJson(CalcAccuracy(calc, checks, Accuracy())));
+    const double cosAlpha = std::cos(20.0 * M_PI / 180.0);
+    EXPECT_NEAR(At(ja, "Wupper", 0), checks.span[0].W - 0.095 * cosAlpha, 1e-12);
+    EXPECT_NEAR(At(ja, "Wlower", 1), checks.span[1].W - 0.16 * cosAlpha, 1e-12);
+    const double centre = 2 * 0.02 * std::sin(calc.Alfsb);
+    EXPECT_NEAR(ja["jnmin"].toDouble(), checks.backlash.jn + 0.195 * cosAlpha - centre, 1e-12);
+    EXPECT_NEAR(ja["jnmax"].toDouble(), checks.backlash.jn + 0.305 * cosAlpha + centre, 1e-12);
+    EXPECT_NEAR(ja["jbnmin"].toDouble(), 2.0 / 3.0 * (0.06 + 0.0005 * calc.aw + 0.03 * 3), 1e-12);
+    EXPECT_EQ(ja["grade"].toInt(), 7);
+}
+
+// A pair whose checks report an error gives the strength "ошибка" with the reason and no fault.
+TEST(StrengthTool, PairWithFailedChecks)
+{
+    // z 10/20 with x 0: an undercut pinion.
+    const QStringList undercut { "--m", "2", "--z1", "10", "--z2", "20", "--x1", "0", "--x2", "0", "--strength",
+        "--torque", "20", "--speed", "1000", "--width", "20", "--material1", "C45", "--material2", "C45" };
+    const TToolResult text = RunReportTool(undercut);
+    EXPECT_EQ(text.exitCode, ExitOk);
+    const QStringList lines = Lines(text.out);
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("ошибка: расчет на прочность невозможен: проверка зацепления "
+                                                     "«подрезание зуба шестерни» дает ошибку")))
+        << lines.last().toStdString();
+    const QJsonObject s = Json(RunReportTool(undercut + QStringList { "--format", "json" }))["strength"].toObject();
+    EXPECT_EQ(s["status"].toArray().toVariantList(), (QVariantList { "error", "error" }));
+    EXPECT_TRUE(s["SH"].toArray()[0].isNull());
+    EXPECT_TRUE(s["reason"].toString().contains(QStringLiteral("подрезание")));
+}
+
+// Without allowances the backlash row keeps its status and says where the working backlash comes
+// from; with them it compares jn,min with jbn,min.
+TEST(StrengthTool, BacklashRowWithAndWithoutAllowances)
+{
+    const auto row = [](const QStringList& args) -> std::string {
+        for (const QString& line : Lines(RunReportTool(args).out))
+            if (line.contains(QStringLiteral("оковой зазор")))
+                return line.simplified().toStdString();
+        return {};
+    };
+    EXPECT_EQ(row(GivenArgs + QStringList { "--checks" }),
+        "Номинальный боковой зазор jt (по нормали jn), мм 0.00000 (0.00000) 0; рабочий дают допуски толщины зуба "
+        "норма");
+    const QStringList allowances = GivenArgs + QStringList { "--checks", "--width", "30", "--allowance1" };
+    EXPECT_EQ(row(allowances + QStringList { "-0.095,-0.145", "--allowance2", "-0.1,-0.16" }),
+        "Боковой зазор по нормали jn с допусками, мм от 0.18324 до 0.28661 jn,min не менее jbn,min = 0.11883 "
+        "норма");
+    // 0 ≤ jn,min < jbn,min: a warning; jn,min < 0: the flanks may jam.
+    EXPECT_TRUE(row(allowances + QStringList { "-0.03,-0.1", "--allowance2", "-0.03,-0.1" }).ends_with("предупреждение"));
+    EXPECT_TRUE(row(allowances + QStringList { "0.03,-0.1", "--allowance2", "0.03,-0.1" }).ends_with("ошибка"));
+}
+
+class StrengthBatch : public testing::Test {
+protected:
+    std::string Write(const QByteArray& bytes) const
+    {
+        const QString path = dir.filePath(QStringLiteral("cases.csv"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path.toStdString();
+    }
+    QTemporaryDir dir;
+};
+
+// Pairs given by their data with loads over a sweep; some rows wrong on purpose.
+QByteArray LoadSweep(int rows)
+{
+    QByteArray csv = "m,z1,z2,x1,x2,torque,speed,width,material1,material2,grade,allowance1,allowance2\n";
+    const char* materials[] = { "18CrNiMo7-6", "42CrMo4", "C45", "\"сталь 45\"", "40Х" };
+    for (int i = 0; i < rows; ++i) {
+        const int z1 = 12 + i % 30;
+        csv += QByteArray::number(1 + i % 8) + ',' + QByteArray::number(z1) + ',' + QByteArray::number(z1 * (1 + i % 4))
+            + ',' + QByteArray::number((i % 11) / 10.0) + ',' + QByteArray::number((i % 7) / 10.0 - 0.2) + ','
+            + (i % 97 == 5 ? "-1" : QByteArray::number(10 + i % 500)) + ',' + QByteArray::number(100 + i % 3000)
+            + ',' + QByteArray::number(10 + i % 60) + ',' + materials[i % 5] + ',' + materials[(i / 5) % 5] + ','
+            + QByteArray::number(4 + i % 8) + ",\"-0.05,-0.1\",\"-0.06,-0.12\"\n";
+    }
+    return csv;
+}
+
+// Row 2 of LoadSweep as options.
+QStringList SingleArgs()
+{
+    return { "--m", "2", "--z1", "13", "--z2", "26", "--x1", "0.1", "--x2", "-0.1", "--torque", "11", "--speed",
+        "101", "--width", "11", "--material1", "42CrMo4", "--material2", "18CrNiMo7-6", "--grade", "5",
+        "--allowance1", "-0.05,-0.1", "--allowance2", "-0.06,-0.12", "--strength" };
+}
+
+TEST_F(StrengthBatch, CsvColumnsSameBytesForAnyNumberOfThreads)
+{
+    const std::string csv = Write(LoadSweep(2000));
+    const TToolResult one = RunExecutable({ "--batch", csv, "--format", "csv", "--strength", "--jobs", "1" });
+    const TToolResult eight = RunExecutable({ "--batch", csv, "--format", "csv", "--strength", "--jobs", "8" });
+    EXPECT_EQ(one.exitCode, ExitRefused); // the rows with a negative torque
+    EXPECT_EQ(one.exitCode, eight.exitCode);
+    EXPECT_EQ(one.out, eight.out);
+    const QList<QByteArray> rows = one.out.split('\n');
+    EXPECT_TRUE(rows[0].endsWith(",span_1,span_2,SH_1,SH_2,SF_1,SF_2,sigmaH_1,sigmaH_2,sigmaF_1,sigmaF_2,KV,"
+                                 "strength_1,strength_2,message"));
+    // Row 6 has the negative torque: its message, no values.
+    EXPECT_TRUE(rows[6].startsWith("6,")) << rows[6].toStdString();
+    EXPECT_TRUE(rows[6].endsWith(",,\"" + QByteArray(MsgTorque) + '"')) << rows[6].toStdString();
+    EXPECT_FALSE(rows[6].contains(",ok,")) << rows[6].toStdString();
+    EXPECT_TRUE(rows[2].contains(",ok,")) << rows[2].toStdString();
+
+    // The text rows equal the single cases.
+    const TToolResult text = RunExecutable({ "--batch", csv, "--strength", "--jobs", "8" });
+    const TToolResult single = RunReportTool(SingleArgs());
+    const qsizetype at = text.out.indexOf("# row 2\n");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(text.out.mid(at + 8, single.out.size()), single.out);
+
+    // JSON rows: the single case's object with its row number.
+    const TToolResult json = RunExecutable({ "--batch", csv, "--format", "json", "--strength", "--jobs", "8" });
+    const QList<QByteArray> objects = json.out.split('\n');
+    QJsonObject second = QJsonDocument::fromJson(objects[1]).object();
+    EXPECT_EQ(second.take("row").toInt(), 2);
+    EXPECT_EQ(second, QJsonDocument::fromJson(RunReportTool(SingleArgs() + QStringList { "--format", "json" }).out).object());
+}
+
+// The strength table goes into the report file (Windows-1251) as it is.
+TEST(StrengthTool, ReportFileHoldsTheTable)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.txt"));
+    const QStringList args = GivenArgs + QStringList { "--strength", "--checks", "--grade", "6" } + LoadArgs;
+    ASSERT_EQ(RunReportTool(args + QStringList { "--output", path }).exitCode, ExitOk);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QStringDecoder cp1251("windows-1251");
+    const QString text = cp1251.decode(bytes);
+    EXPECT_EQ(text, QString::fromUtf8(RunReportTool(args).out).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+}
