@@ -45,41 +45,14 @@ constexpr const char* Load(TLoadField f) { return LoadFieldName(f); }
 
 // ---- Case inputs ----
 
-std::optional<QString> SetAw(TCaseInputs& in, const QString& text, const QString&)
+// A text kept as typed: the case reads it as the window reads its field.
+template <std::optional<QString> TCaseInputs::*Text>
+std::optional<QString> SetText(TCaseInputs& in, const QString& text, const QString&)
 {
-    in.aw = text;
+    in.*Text = text;
     return std::nullopt;
 }
-std::optional<QString> SetU(TCaseInputs& in, const QString& text, const QString&)
-{
-    in.u = text;
-    return std::nullopt;
-}
-std::optional<QString> SetM(TCaseInputs& in, const QString& text, const QString&)
-{
-    in.m = text;
-    return std::nullopt;
-}
-std::optional<QString> SetKsi1(TCaseInputs& in, const QString& text, const QString&)
-{
-    in.ksi1 = text;
-    return std::nullopt;
-}
-std::optional<QString> SetKoef(TCaseInputs& in, const QString& text, const QString&)
-{
-    in.koef = text;
-    return std::nullopt;
-}
-std::optional<QString> SetX1(TCaseInputs& in, const QString& text, const QString&)
-{
-    in.x1 = text;
-    return std::nullopt;
-}
-std::optional<QString> SetX2(TCaseInputs& in, const QString& text, const QString&)
-{
-    in.x2 = text;
-    return std::nullopt;
-}
+
 
 // A load or accuracy input, read with the run's decimal separator when the case runs.
 template <TLoadField F> std::optional<QString> SetLoad(TCaseInputs& in, const QString& text, const QString&)
@@ -119,21 +92,19 @@ std::optional<QString> SetZ2(TCaseInputs& in, const QString& text, const QString
 
 // ---- Settings of the run ----
 
-std::optional<QString> SetRecalc(TOptions& o, const QString&)
+template <bool TCaseSettings::*Switch> std::optional<QString> SetSwitch(TOptions& o, const QString&)
 {
-    o.cases.recalc = true;
+    o.cases.*Switch = true;
     return std::nullopt;
 }
-std::optional<QString> SetChecks(TOptions& o, const QString&)
+
+// A file or a name, checked where it is used.
+template <std::optional<QString> TOptions::*Name> std::optional<QString> SetName(TOptions& o, const QString& text)
 {
-    o.cases.checks = true;
+    o.*Name = text;
     return std::nullopt;
 }
-std::optional<QString> SetStrength(TOptions& o, const QString&)
-{
-    o.cases.strength = true;
-    return std::nullopt;
-}
+
 std::optional<QString> SetHelp(TOptions& o, const QString&)
 {
     o.help = true;
@@ -184,49 +155,29 @@ std::optional<QString> SetJobs(TOptions& o, const QString& text)
     return std::nullopt;
 }
 
-std::optional<QString> SetOutput(TOptions& o, const QString& text)
-{
-    o.output = text;
-    return std::nullopt;
-}
-std::optional<QString> SetDrawing(TOptions& o, const QString& text)
-{
-    o.drawing = text;
-    return std::nullopt;
-}
-std::optional<QString> SetPaper(TOptions& o, const QString& text)
-{
-    o.paper = text;
-    return std::nullopt;
-}
-std::optional<QString> SetBatch(TOptions& o, const QString& text)
-{
-    o.batch = text;
-    return std::nullopt;
-}
 
 // clang-format off
 constexpr TOptionSpec Options[] = {
-    { "aw", "TEXT", "centre distance, as typed into the window", TScope::Case, SetAw, nullptr, true, true },
-    { "u", "TEXT", "gear ratio, as typed into the window", TScope::Case, SetU, nullptr, true, true },
-    { "m", "TEXT", "module, as typed into the window", TScope::Case, SetM, nullptr, true, true },
+    { "aw", "TEXT", "centre distance, as typed into the window", TScope::Case, SetText<&TCaseInputs::aw>, nullptr, true, true },
+    { "u", "TEXT", "gear ratio, as typed into the window", TScope::Case, SetText<&TCaseInputs::u>, nullptr, true, true },
+    { "m", "TEXT", "module, as typed into the window", TScope::Case, SetText<&TCaseInputs::m>, nullptr, true, true },
     { "author", "TEXT", "the author of the calculation (default \"Автор\"); no control characters\n"
                         "but a tab", TScope::Case, SetAuthor, nullptr, true, false, true },
     { "z1", "N", "then set the tooth numbers (at least 1) and distribute the shift for", TScope::Case, SetZ1 },
     { "z2", "N", "the new pair", TScope::Case, SetZ2 },
-    { "ksi1", "TEXT", "then type TEXT as ksi1", TScope::Case, SetKsi1 },
-    { "recalc", nullptr, "then recalculate (implied by --z1, --z2 and --ksi1)", TScope::Any, nullptr, SetRecalc },
-    { "koef", "TEXT", "then append the dimensions scaled by TEXT", TScope::Case, SetKoef },
+    { "ksi1", "TEXT", "then type TEXT as ksi1", TScope::Case, SetText<&TCaseInputs::ksi1> },
+    { "recalc", nullptr, "then recalculate (implied by --z1, --z2 and --ksi1)", TScope::Any, nullptr, SetSwitch<&TCaseSettings::recalc> },
+    { "koef", "TEXT", "then append the dimensions scaled by TEXT", TScope::Case, SetText<&TCaseInputs::koef> },
     { "x1", "X1", "with --m, --z1, --z2 and --x2 and without --aw and --u: the pair given by\n"
-                  "its data, its centre distance from the shifts", TScope::Case, SetX1, nullptr, true },
-    { "x2", "X2", "the wheel's profile-shift coefficient of that pair", TScope::Case, SetX2, nullptr, true },
+                  "its data, its centre distance from the shifts", TScope::Case, SetText<&TCaseInputs::x1>, nullptr, true },
+    { "x2", "X2", "the wheel's profile-shift coefficient of that pair", TScope::Case, SetText<&TCaseInputs::x2>, nullptr, true },
     { "sep", "C", "the decimal separator for reading and writing, \".\" (the default) or \",\"",
       TScope::Any, nullptr, SetSep },
     { "checks", nullptr, "append the design checks and the gear data table to the report", TScope::Any,
-      nullptr, SetChecks },
+      nullptr, SetSwitch<&TCaseSettings::checks> },
     { "strength", nullptr, "append the load capacity by ISO 6336, method B (needs the load:\n"
                            "--torque or --power, --speed, --width, the materials)", TScope::Any,
-      nullptr, SetStrength },
+      nullptr, SetSwitch<&TCaseSettings::strength> },
     { Load(TLoadField::torque), "NM", "pinion torque, N·m", TScope::Case, SetLoad<TLoadField::torque> },
     { Load(TLoadField::power), "KW", "or the power, kW", TScope::Case, SetLoad<TLoadField::power> },
     { Load(TLoadField::speed), "RPM", "pinion speed, 1/min", TScope::Case, SetLoad<TLoadField::speed> },
@@ -282,16 +233,16 @@ constexpr TOptionSpec Options[] = {
                           "row's record is null (json) or empty (csv)", TScope::Any, nullptr, SetFormat },
     { "output", "FILE", "write the report file (Windows-1251, CR LF) instead of standard output;\n"
                         "- for standard output; FILE is left untouched when the run fails",
-      TScope::Single, nullptr, SetOutput },
+      TScope::Single, nullptr, SetName<&TOptions::output> },
     { "drawing", "FILE", "also draw the pair at koef (5 unless --koef) as .svg, .pdf or .dxf",
-      TScope::Single, nullptr, SetDrawing },
+      TScope::Single, nullptr, SetName<&TOptions::drawing> },
     { "paper", "P", "the sheet of the drawing: A4, A3, A2 or A1 (default A1)", TScope::Single, nullptr,
-      SetPaper },
+      SetName<&TOptions::paper> },
     { "batch", "FILE", "one case per row of a CSV file (- for standard input) whose header\n"
                        "names any of the case options above without the dashes; aw, u, m\n"
                        "required, or m, z1, z2, x1, x2 without aw and u for pairs given by\n"
                        "their data; a row of more than 64 KiB is refused with a message",
-      TScope::Any, nullptr, SetBatch },
+      TScope::Any, nullptr, SetName<&TOptions::batch> },
     { "encoding", "E", "the batch file's bytes: utf-8 (the default; other bytes are refused)\n"
                        "or windows-1251 (a CSV saved by Excel in a Russian locale)",
       TScope::Batch, nullptr, SetEncoding },
