@@ -69,8 +69,9 @@ QTableWidget* Table(const char* name, const QStringList& headings, bool stretchL
     return t;
 }
 
-// A table grows no taller than its rows; below that it scrolls.
-void FitHeight(QTableWidget* t)
+// A table grows no taller than its rows; below that it scrolls. In a panel that scrolls itself,
+// `whole` makes it as tall as its rows.
+void FitHeight(QTableWidget* t, bool whole = false)
 {
     t->resizeRowsToContents();
     int height
@@ -78,6 +79,8 @@ void FitHeight(QTableWidget* t)
     if (t->horizontalScrollBar()->isVisible())
         height += t->horizontalScrollBar()->sizeHint().height();
     t->setMaximumHeight(height);
+    if (whole)
+        t->setMinimumHeight(height);
 }
 
 QGroupBox* Group(const char* name, const QString& title, QWidget* content)
@@ -397,7 +400,7 @@ void TMeshWindow::ShowStrength(const std::optional<TStrengthResult>& strength, c
         tbStrength->setItem(last, ColStrength2, StatusItem(rows.last().gear2, strength->gear[1].status));
     }
     tbStrength->setCurrentItem(nullptr);
-    FitHeight(tbStrength);
+    FitHeight(tbStrength, true);
 }
 
 void TMeshWindow::SetKoef(double koef, QChar sep)
@@ -416,7 +419,7 @@ void TMeshWindow::Clear()
     tbChecks->setRowCount(0);
     tbGearData->setRowCount(0);
     tbStrength->setRowCount(0);
-    FitHeight(tbStrength);
+    FitHeight(tbStrength, true);
     FitHeight(tbChecks);
     FitHeight(tbGearData);
     lbKoef->clear();
