@@ -17,7 +17,7 @@ const char* FaultText(TFaultKind kind)
     return "Invalid floating point operation";
 }
 
-[[noreturn]] void Fault(TFaultKind kind) { throw TFloatFault(kind); }
+[[noreturn]] void Fault(TFaultKind kind) { RaiseFault(kind); }
 
 // A result of finite operands: NaN is an invalid operation, infinity an overflow.
 Ext Checked(long double r)
@@ -40,22 +40,12 @@ std::int64_t ToInt64(long double r)
 
 } // namespace
 
+void RaiseFault(TFaultKind kind) { throw TFloatFault(kind); }
+
 TFloatFault::TFloatFault(TFaultKind kind)
     : std::runtime_error(FaultText(kind))
     , kind_(kind)
 {
-}
-
-Ext operator+(Ext a, Ext b) { return Checked(a.v + b.v); }
-Ext operator-(Ext a, Ext b) { return Checked(a.v - b.v); }
-Ext operator*(Ext a, Ext b) { return Checked(a.v * b.v); }
-Ext operator-(Ext a) { return Ext(-a.v); }
-
-Ext operator/(Ext a, Ext b)
-{
-    if (b.v == 0.0L)
-        Fault(a.v == 0.0L || std::isnan(a.v) ? TFaultKind::InvalidOp : TFaultKind::ZeroDivide);
-    return Checked(a.v / b.v);
 }
 
 Ext Sqrt(Ext x)

@@ -44,11 +44,29 @@ struct Ext {
     }
 };
 
-Ext operator+(Ext a, Ext b);
-Ext operator-(Ext a, Ext b);
-Ext operator*(Ext a, Ext b);
-Ext operator/(Ext a, Ext b);
-Ext operator-(Ext a);
+// Throws TFloatFault(kind); out of line, so that the checks below stay small.
+[[noreturn]] void RaiseFault(TFaultKind kind);
+
+// A result of finite operands: NaN is an invalid operation, infinity an overflow.
+// Inline, as the arithmetic operators are: they are the inner loop of every
+// calculation.
+inline Ext CheckedResult(long double r)
+{
+    if (__builtin_expect(!__builtin_isfinite(r), 0))
+        RaiseFault(__builtin_isnan(r) ? TFaultKind::InvalidOp : TFaultKind::Overflow);
+    return Ext(r);
+}
+
+inline Ext operator+(Ext a, Ext b) { return CheckedResult(a.v + b.v); }
+inline Ext operator-(Ext a, Ext b) { return CheckedResult(a.v - b.v); }
+inline Ext operator*(Ext a, Ext b) { return CheckedResult(a.v * b.v); }
+inline Ext operator-(Ext a) { return Ext(-a.v); }
+inline Ext operator/(Ext a, Ext b)
+{
+    if (__builtin_expect(b.v == 0.0L, 0))
+        RaiseFault(a.v == 0.0L || __builtin_isnan(a.v) ? TFaultKind::InvalidOp : TFaultKind::ZeroDivide);
+    return CheckedResult(a.v / b.v);
+}
 
 Ext Sqrt(Ext x);
 Ext Sin(Ext x);
@@ -89,3 +107,26 @@ inline constexpr long double Alf = 0xB2B8C2573A243ADAp-65L;
 // The extended numbers nearest to pi and pi/2.
 inline constexpr long double Pi = 0xC90FDAA22168C235p-62L;
 inline constexpr long double PiHalf = 0xC90FDAA22168C235p-63L;
+
+// The circular functions of Alf, evaluated once: the same values as Sin(Ext(Alf))
+// and the others give, without the library call on every use.
+inline Ext AlfSin()
+{
+    static const Ext v = Sin(Ext(Alf));
+    return v;
+}
+inline Ext AlfCos()
+{
+    static const Ext v = Cos(Ext(Alf));
+    return v;
+}
+inline Ext AlfTan()
+{
+    static const Ext v = Tan(Ext(Alf));
+    return v;
+}
+inline Ext AlfInv()
+{
+    static const Ext v = Inv(Ext(Alf));
+    return v;
+}
