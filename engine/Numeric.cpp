@@ -48,13 +48,6 @@ TFloatFault::TFloatFault(TFaultKind kind)
 {
 }
 
-Ext Sqrt(Ext x)
-{
-    if (x.v < 0.0L)
-        Fault(TFaultKind::InvalidOp);
-    return Checked(std::sqrt(x.v));
-}
-
 Ext Sin(Ext x) { return Checked(std::sin(x.v)); }
 Ext Cos(Ext x) { return Checked(std::cos(x.v)); }
 Ext Tan(Ext x) { return Checked(std::tan(x.v)); }
@@ -88,21 +81,15 @@ Ext Pow(Ext x, Ext y)
 
 std::int64_t Round(Ext x)
 {
-    // nearbyint rounds ties to even in the default rounding mode.
-    return ToInt64(std::nearbyint(x.v));
+    // rint rounds ties to even in the default rounding mode, as nearbyint does; it
+    // may also raise the inexact flag, which nothing reads, and needs no saving of
+    // the floating-point environment.
+    return ToInt64(std::rint(x.v));
 }
 
 std::int64_t Trunc(Ext x) { return ToInt64(std::trunc(x.v)); }
 
 Ext Frac(Ext x) { return Checked(x.v - std::trunc(x.v)); }
-
-double StoreD(Ext x)
-{
-    const double d = static_cast<double>(x.v);
-    if (std::isinf(d) && !std::isinf(x.v))
-        Fault(TFaultKind::Overflow);
-    return d;
-}
 
 double RoundTo(Ext x, int n)
 {

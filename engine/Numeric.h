@@ -68,7 +68,12 @@ inline Ext operator/(Ext a, Ext b)
     return CheckedResult(a.v / b.v);
 }
 
-Ext Sqrt(Ext x);
+inline Ext Sqrt(Ext x)
+{
+    if (__builtin_expect(x.v < 0.0L, 0))
+        RaiseFault(TFaultKind::InvalidOp);
+    return CheckedResult(__builtin_sqrtl(x.v));
+}
 Ext Sin(Ext x);
 Ext Cos(Ext x);
 Ext Tan(Ext x);
@@ -93,7 +98,13 @@ Ext Frac(Ext x);
 
 // Rounds to a double as a field store does; a finite value beyond the
 // double range is an overflow.
-double StoreD(Ext x);
+inline double StoreD(Ext x)
+{
+    const double d = static_cast<double>(x.v);
+    if (__builtin_expect(__builtin_isinf(d) && !__builtin_isinf(x.v), 0))
+        RaiseFault(TFaultKind::Overflow);
+    return d;
+}
 // Round(x * 10^n) / 10^n, stored as a double (n = 0..18).
 double RoundTo(Ext x, int n);
 // The low 32 bits of a 64-bit integer, as a tooth number is stored.

@@ -342,6 +342,7 @@ struct TLoadCtx {
     TPair p;
     std::array<TGearMaterial, 2> mat;
     std::array<TGearTolerances, 2> tol;
+    std::array<long double, 2> YR; // YRrelT of the plan
     Ext Ft, v, KA, cp, cga;
 };
 
@@ -560,7 +561,7 @@ void Root(const TLoadCtx& c, const TLoadInputs& in, TStrengthResult& r, Ext KV, 
         const TTreatment t = c.mat[i].treatment;
         const Ext YNT = OnCurve(RootCurve(t), Ext(g.NL));
         const Ext Yd = YdeltaRelT(t, c.mat[i].yield, f.qs);
-        const Ext YR = YRrelT(t, Ext(in.rzRoot));
+        const Ext YR(c.YR[i]);
         const Ext Yx = YX(t, p.m);
         const Ext sFG = Ext(c.mat[i].sigmaFlim) * Ext(YST) * YNT * Yd * YR * Yx;
         g.xE = StoreD(xE);
@@ -590,6 +591,7 @@ TStrengthResult Compute(const TMeshCalc& calc, const TStrengthPlan& plan, const 
     const TPair& p = c.p;
     c.mat = plan.material;
     c.tol = tol;
+    c.YR = plan.YRrelT;
     const Ext torque = in.torque ? Ext(*in.torque) : Ext(*in.power) * Ext(30000) / (Ext(Pi) * p.n1);
     c.Ft = Ext(2000) * torque / p.d[0];
     c.v = Ext(Pi) * p.d[0] * p.n1 / Ext(60000);
@@ -713,8 +715,15 @@ TStrengthPlan PlanStrength(const TLoadInputs& in)
     TStrengthPlan plan;
     plan.inputs = in;
     plan.error = CheckLoadInputs(in);
-    if (!plan.error)
-        plan.material = { ResolveMaterial(in, 0), ResolveMaterial(in, 1) };
+    if (plan.error)
+        return plan;
+    plan.material = { ResolveMaterial(in, 0), ResolveMaterial(in, 1) };
+    try {
+        for (int i = 0; i < 2; ++i)
+            plan.YRrelT[i] = YRrelT(plan.material[i].treatment, Ext(in.rzRoot)).v;
+    } catch (const TFloatFault& fault) {
+        plan.error = std::string("арифметическая ошибка: ") + fault.what(); // rz-root in (0, 40] never faults
+    }
     return plan;
 }
 

@@ -140,6 +140,7 @@ struct TStrengthPlan {
     TLoadInputs inputs;
     std::optional<std::string> error; // CheckLoadInputs of the inputs
     std::array<TGearMaterial, 2> material; // resolved when there is no error
+    std::array<long double, 2> YRrelT {}; // of each gear's treatment and rz-root, unrounded
 };
 TStrengthPlan PlanStrength(const TLoadInputs& inputs);
 
