@@ -26,7 +26,7 @@ Ext RoundToMultiple(Ext v, int perUnit)
 constexpr double FineBelow = 5.0; // µm: rounded to 0.1 µm below
 constexpr double CoarseAbove = 10.0; // µm: rounded to 1 µm above; 0.5 µm between
 
-Ext CosAlf() { return Cos(Ext(Alf)); }
+Ext CosAlf() { return AlfCos(); }
 
 bool Finite(double v) { return std::isfinite(v); }
 

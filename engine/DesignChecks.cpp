@@ -20,15 +20,24 @@ TGear Gear(const TMeshCalc& c, int index)
 
 std::string Name(const char* field, const TGear& g) { return field + std::to_string(g.index); }
 
+// A field's name, made into text only when a reason needs it (index 0: no gear number).
+struct TField {
+    const char* field;
+    int index = 0;
+    std::string Text() const { return index == 0 ? std::string(field) : field + std::to_string(index); }
+};
+TField Field(const char* field, const TGear& g) { return { field, g.index }; }
+
 // Collects the first reason that makes a check meaningless.
 class TInputs {
 public:
-    TInputs& Finite(const std::string& name, double v)
+    TInputs& Finite(TField name, double v)
     {
         if (reason_.empty() && !std::isfinite(v))
-            reason_ = "значение " + name + " не является конечным числом";
+            reason_ = "значение " + name.Text() + " не является конечным числом";
         return *this;
     }
+    TInputs& Finite(const char* name, double v) { return Finite(TField { name }, v); }
     TInputs& Teeth(const TGear& g)
     {
         if (reason_.empty() && g.z <= 0)
@@ -45,7 +54,7 @@ public:
     // A positive base circle with the tip circle on or outside it.
     TInputs& TipOutsideBase(const TGear& g)
     {
-        Finite(Name("ro", g), g.ro).Finite(Name("rg", g), g.rg);
+        Finite(Field("ro", g), g.ro).Finite(Field("rg", g), g.rg);
         if (reason_.empty() && g.ro <= 0.0)
             reason_ = "радиус основной окружности " + Name("ro", g) + " не больше нуля";
         if (reason_.empty() && g.rg < g.ro)
@@ -81,8 +90,8 @@ template <class T, class Compute> T Evaluate(const TInputs& in, Compute compute)
     return r;
 }
 
-Ext SinAlf() { return Sin(Ext(Alf)); }
-Ext CosAlf() { return Cos(Ext(Alf)); }
+Ext SinAlf() { return AlfSin(); }
+Ext CosAlf() { return AlfCos(); }
 Ext Square(Ext v) { return v * v; }
 
 // Distance along the line of action from the tangent point on the base circle
@@ -99,7 +108,7 @@ Ext DiameterAt(const TGear& g, Ext rho) { return Ext(2) * Sqrt(Square(Ext(g.ro))
 TUndercutCheck Undercut(const TGear& g)
 {
     TInputs in;
-    in.Teeth(g).Finite(Name("ksi", g), g.x);
+    in.Teeth(g).Finite(Field("ksi", g), g.x);
     return Evaluate<TUndercutCheck>(in, [&g](TUndercutCheck& r) {
         const Ext xMin = RackFlankHeight() - Ext(g.z) * Square(SinAlf()) / Ext(2);
         r.x = g.x;
@@ -111,7 +120,7 @@ TUndercutCheck Undercut(const TGear& g)
 TTipThicknessCheck TipThickness(const TGear& g, double m)
 {
     TInputs in;
-    in.Module(m).Finite(Name("sg", g), g.sg).TipOutsideBase(g);
+    in.Module(m).Finite(Field("sg", g), g.sg).TipOutsideBase(g);
     return Evaluate<TTipThicknessCheck>(in, [&g, m](TTipThicknessCheck& r) {
         const Ext okFrom = Ext(TipThicknessOk) * Ext(m);
         const Ext errorBelow = Ext(TipThicknessMin) * Ext(m);
@@ -142,8 +151,8 @@ TContactRatioCheck ContactRatio(const TMeshCalc& c)
 TInterferenceCheck Interference(const TMeshCalc& c, const TGear& g, const TGear& mate)
 {
     TInputs in;
-    in.Teeth(g).Module(c.m).Finite("aw", c.aw).Finite("Alfsb", c.Alfsb).Finite(Name("ksi", g), g.x);
-    in.Finite(Name("rd", g), g.rd).Finite(Name("ro", g), g.ro).TipOutsideBase(mate);
+    in.Teeth(g).Module(c.m).Finite("aw", c.aw).Finite("Alfsb", c.Alfsb).Finite(Field("ksi", g), g.x);
+    in.Finite(Field("rd", g), g.rd).Finite(Field("ro", g), g.ro).TipOutsideBase(mate);
     return Evaluate<TInterferenceCheck>(in, [&](TInterferenceCheck& r) {
         const Ext mateTip = Sqrt(Square(Ext(mate.rg)) - Square(Ext(mate.ro)));
         const Ext rhoN = Ext(c.aw) * Sin(Ext(c.Alfsb)) - mateTip;
@@ -160,7 +169,7 @@ TInterferenceCheck Interference(const TMeshCalc& c, const TGear& g, const TGear&
 TClearanceCheck Clearance(const TMeshCalc& c, const TGear& g, const TGear& mate)
 {
     TInputs in;
-    in.Module(c.m).Finite("aw", c.aw).Finite(Name("rg", g), g.rg).Finite(Name("rv", mate), mate.rv);
+    in.Module(c.m).Finite("aw", c.aw).Finite(Field("rg", g), g.rg).Finite(Field("rv", mate), mate.rv);
     return Evaluate<TClearanceCheck>(in, [&](TClearanceCheck& r) {
         const Ext m(c.m);
         const Ext cl = Ext(c.aw) - Ext(g.rg) - Ext(mate.rv);
@@ -194,7 +203,7 @@ TBacklashCheck Backlash(const TMeshCalc& c)
 TSpanCheck Span(const TMeshCalc& c, const TGear& g)
 {
     TInputs in;
-    in.Teeth(g).Module(c.m).Finite(Name("ksi", g), g.x).Finite(Name("rd", g), g.rd).TipOutsideBase(g);
+    in.Teeth(g).Module(c.m).Finite(Field("ksi", g), g.x).Finite(Field("rd", g), g.rd).TipOutsideBase(g);
     return Evaluate<TSpanCheck>(in, [&](TSpanCheck& r) {
         const Ext m(c.m), z(g.z), x(g.x);
         const Ext twoX = Ext(2) * x;
@@ -205,9 +214,9 @@ TSpanCheck Span(const TMeshCalc& c, const TGear& g)
                 + "·cos α общую нормаль измерить нельзя";
             return;
         }
-        const Ext invA = Inv(Ext(Alf));
+        const Ext invA = AlfInv();
         const Ext cosX = z * CosAlf() / shifted;
-        const Ext span = z / Ext(Pi) * (Tan(ArcCos(cosX)) - twoX * Tan(Ext(Alf)) / z - invA);
+        const Ext span = z / Ext(Pi) * (Tan(ArcCos(cosX)) - twoX * AlfTan() / z - invA);
         const std::int64_t k = Round(span + Ext(0.5));
         if (k > std::numeric_limits<std::int32_t>::max()) {
             r.reason = "число зубьев в охвате вне диапазона";
@@ -231,7 +240,11 @@ bool Ok(const TCheck& check) { return check.Evaluated() && check.status == TChec
 
 } // namespace
 
-Ext RackFlankHeight() { return Ext(1.25) - Ext(0.38L) * (Ext(1) - SinAlf()); }
+Ext RackFlankHeight()
+{
+    static const Ext v = Ext(1.25) - Ext(0.38L) * (Ext(1) - SinAlf());
+    return v;
+}
 
 TDesignChecks DesignChecks(const TMeshCalc& c)
 {

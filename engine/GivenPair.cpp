@@ -33,8 +33,8 @@ Ext InvRoot(Ext target)
 Ext InvTarget(const TGivenPair& p)
 {
     const Ext zSum = Ext(Add32(p.z1, p.z2));
-    const Ext shift = Ext(2) * Tan(Ext(Alf)) * (Ext(p.x1) + Ext(p.x2)) / zSum;
-    return shift + Inv(Ext(Alf));
+    const Ext shift = Ext(2) * AlfTan() * (Ext(p.x1) + Ext(p.x2)) / zSum;
+    return shift + AlfInv();
 }
 
 } // namespace
@@ -68,10 +68,10 @@ std::optional<std::string> CalcGivenPair(TMeshCalc& c, const TGivenPair& p, TMes
     c.z1 = p.z1;
     c.z2 = p.z2;
     c.u = StoreD(Ext(p.z2) / Ext(p.z1));
-    c.aw = StoreD(Cos(Ext(Alf)) * Ext(p.m) * Ext(zSum) / (Ext(2) * Cos(alphaW)));
+    c.aw = StoreD(AlfCos() * Ext(p.m) * Ext(zSum) / (Ext(2) * Cos(alphaW)));
     c.Alfsb = StoreD(alphaW);
     c.invAlfsb = StoreD(Inv(Ext(c.Alfsb)));
-    c.invAlf = StoreD(Inv(Ext(Alf)));
+    c.invAlf = StoreD(AlfInv());
     c.ksiSum = StoreD(Ext(p.x1) + Ext(p.x2));
     c.e1 = StoreD(Ext(c.ksiSum) / Ext(2));
     c.e2 = RoundTo(Ext(Sub32(UndercutTeeth, c.z1)) / Ext(UndercutTeeth), E2Decimals);

@@ -35,7 +35,7 @@ bool CalcKsi(TMeshCalc& c, TMeshView& view)
 
     // Working pressure angle: the only guarded step.
     try {
-        const Ext a = Cos(Ext(Alf)) * Ext(c.m);
+        const Ext a = AlfCos() * Ext(c.m);
         const Ext b = a * Ext(zSum);
         const Ext x = b / (Ext(2) * Ext(c.aw));
         c.Alfsb = StoreD(ArcCos(x));
@@ -46,11 +46,11 @@ bool CalcKsi(TMeshCalc& c, TMeshView& view)
     }
 
     c.invAlfsb = StoreD(Inv(Ext(c.Alfsb)));
-    c.invAlf = StoreD(Inv(Ext(Alf)));
+    c.invAlf = StoreD(AlfInv());
     {
         const Ext diff = Ext(c.invAlfsb) - Ext(c.invAlf);
         const Ext num = diff * Ext(zSum);
-        c.ksiSum = StoreD(num / (Ext(2) * Tan(Ext(Alf))));
+        c.ksiSum = StoreD(num / (Ext(2) * AlfTan()));
     }
     c.ksiSum = RoundTo(Ext(c.ksiSum), KsiSumDecimals);
     c.e1 = StoreD(Ext(c.ksiSum) / Ext(2));
@@ -104,8 +104,8 @@ void CalcGeometry(TMeshCalc& c, TMeshView& view)
     c.t = StoreD(Ext(Pi) * m);
     c.rd1 = StoreD(Ext(c.z1) * m / Ext(2));
     c.rd2 = StoreD(Ext(c.z2) * m / Ext(2));
-    c.ro1 = StoreD(Cos(Ext(Alf)) * Ext(c.rd1));
-    c.ro2 = StoreD(Cos(Ext(Alf)) * Ext(c.rd2));
+    c.ro1 = StoreD(AlfCos() * Ext(c.rd1));
+    c.ro2 = StoreD(AlfCos() * Ext(c.rd2));
     c.rn1 = StoreD(aw / (Ext(1) + Ext(c.u)));
     c.rn2 = StoreD(aw - Ext(c.rn1));
     {
@@ -125,11 +125,11 @@ void CalcGeometry(TMeshCalc& c, TMeshView& view)
         c.rg2 = StoreD(r - Ext(TipClearance) * m);
     }
     {
-        const Ext a = Tan(Ext(Alf)) * (Ext(2) * Ext(c.ksi1));
+        const Ext a = AlfTan() * (Ext(2) * Ext(c.ksi1));
         c.sd1 = StoreD((a + Ext(PiHalf)) * m);
     }
     {
-        const Ext a = Tan(Ext(Alf)) * (Ext(2) * Ext(c.ksi2));
+        const Ext a = AlfTan() * (Ext(2) * Ext(c.ksi2));
         c.sd2 = StoreD((a + Ext(PiHalf)) * m);
     }
     // sd / (2 rd) + inv(Alf): the tooth's half-angle on the base circle.
@@ -174,7 +174,7 @@ void CalcGeometry(TMeshCalc& c, TMeshView& view)
         const Ext s2 = Sqrt(rg2 * rg2 - ro2 * ro2);
         const Ext s1 = Sqrt(rg1 * rg1 - ro1 * ro1);
         const Ext num = s2 + s1 - aw * Sin(Ext(c.Alfsb));
-        const Ext den = Cos(Ext(Alf)) * (Ext(Pi) * m);
+        const Ext den = AlfCos() * (Ext(Pi) * m);
         c.eps = StoreD(num / den);
     }
 

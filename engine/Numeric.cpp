@@ -17,7 +17,7 @@ const char* FaultText(TFaultKind kind)
     return "Invalid floating point operation";
 }
 
-[[noreturn]] void Fault(TFaultKind kind) { throw TFloatFault(kind); }
+[[noreturn]] void Fault(TFaultKind kind) { RaiseFault(kind); }
 
 // A result of finite operands: NaN is an invalid operation, infinity an overflow.
 Ext Checked(long double r)
@@ -40,27 +40,12 @@ std::int64_t ToInt64(long double r)
 
 } // namespace
 
+void RaiseFault(TFaultKind kind) { throw TFloatFault(kind); }
+
 TFloatFault::TFloatFault(TFaultKind kind)
     : std::runtime_error(FaultText(kind))
     , kind_(kind)
 {
-}
-
-void NumericDetail::ResultFault(long double r)
-{
-    Fault(std::isnan(r) ? TFaultKind::InvalidOp : TFaultKind::Overflow);
-}
-
-void NumericDetail::DivideFault(long double a)
-{
-    Fault(a == 0.0L || std::isnan(a) ? TFaultKind::InvalidOp : TFaultKind::ZeroDivide);
-}
-
-Ext Sqrt(Ext x)
-{
-    if (x.v < 0.0L)
-        Fault(TFaultKind::InvalidOp);
-    return Checked(std::sqrt(x.v));
 }
 
 Ext Sin(Ext x) { return Checked(std::sin(x.v)); }
@@ -96,21 +81,15 @@ Ext Pow(Ext x, Ext y)
 
 std::int64_t Round(Ext x)
 {
-    // nearbyint rounds ties to even in the default rounding mode.
-    return ToInt64(std::nearbyint(x.v));
+    // rint rounds ties to even in the default rounding mode, as nearbyint does; it
+    // may also raise the inexact flag, which nothing reads, and needs no saving of
+    // the floating-point environment.
+    return ToInt64(std::rint(x.v));
 }
 
 std::int64_t Trunc(Ext x) { return ToInt64(std::trunc(x.v)); }
 
 Ext Frac(Ext x) { return Checked(x.v - std::trunc(x.v)); }
-
-double StoreD(Ext x)
-{
-    const double d = static_cast<double>(x.v);
-    if (std::isinf(d) && !std::isinf(x.v))
-        Fault(TFaultKind::Overflow);
-    return d;
-}
 
 double RoundTo(Ext x, int n)
 {

@@ -44,34 +44,36 @@ struct Ext {
     }
 };
 
-// The four operations are inline: they are most of the calculation's work. Only their faults
-// leave the line, to functions that throw.
-namespace NumericDetail {
-// A result that is not finite: NaN is an invalid operation, infinity an overflow.
-[[noreturn]] void ResultFault(long double r);
-// a / 0: 0 / 0 and NaN / 0 are invalid operations, anything else a division by zero.
-[[noreturn]] void DivideFault(long double a);
-inline Ext Checked(long double r)
+// Throws TFloatFault(kind); out of line, so that the checks below stay small.
+[[noreturn]] void RaiseFault(TFaultKind kind);
+
+// A result of finite operands: NaN is an invalid operation, infinity an overflow.
+// Inline, as the arithmetic operators are: they are the inner loop of every
+// calculation.
+inline Ext CheckedResult(long double r)
 {
-    // Invariant: a finite result is returned as it is; NaN and ±∞ never leave an operation.
-    if (!__builtin_isfinite(r)) [[unlikely]]
-        ResultFault(r);
+    if (__builtin_expect(!__builtin_isfinite(r), 0))
+        RaiseFault(__builtin_isnan(r) ? TFaultKind::InvalidOp : TFaultKind::Overflow);
     return Ext(r);
 }
-} // namespace NumericDetail
 
-inline Ext operator+(Ext a, Ext b) { return NumericDetail::Checked(a.v + b.v); }
-inline Ext operator-(Ext a, Ext b) { return NumericDetail::Checked(a.v - b.v); }
-inline Ext operator*(Ext a, Ext b) { return NumericDetail::Checked(a.v * b.v); }
+inline Ext operator+(Ext a, Ext b) { return CheckedResult(a.v + b.v); }
+inline Ext operator-(Ext a, Ext b) { return CheckedResult(a.v - b.v); }
+inline Ext operator*(Ext a, Ext b) { return CheckedResult(a.v * b.v); }
 inline Ext operator-(Ext a) { return Ext(-a.v); }
 inline Ext operator/(Ext a, Ext b)
 {
-    if (b.v == 0.0L) [[unlikely]]
-        NumericDetail::DivideFault(a.v);
-    return NumericDetail::Checked(a.v / b.v);
+    if (__builtin_expect(b.v == 0.0L, 0))
+        RaiseFault(a.v == 0.0L || __builtin_isnan(a.v) ? TFaultKind::InvalidOp : TFaultKind::ZeroDivide);
+    return CheckedResult(a.v / b.v);
 }
 
-Ext Sqrt(Ext x);
+inline Ext Sqrt(Ext x)
+{
+    if (__builtin_expect(x.v < 0.0L, 0))
+        RaiseFault(TFaultKind::InvalidOp);
+    return CheckedResult(__builtin_sqrtl(x.v));
+}
 Ext Sin(Ext x);
 Ext Cos(Ext x);
 Ext Tan(Ext x);
@@ -96,7 +98,13 @@ Ext Frac(Ext x);
 
 // Rounds to a double as a field store does; a finite value beyond the
 // double range is an overflow.
-double StoreD(Ext x);
+inline double StoreD(Ext x)
+{
+    const double d = static_cast<double>(x.v);
+    if (__builtin_expect(__builtin_isinf(d) && !__builtin_isinf(x.v), 0))
+        RaiseFault(TFaultKind::Overflow);
+    return d;
+}
 // Round(x * 10^n) / 10^n, stored as a double (n = 0..18).
 double RoundTo(Ext x, int n);
 // The low 32 bits of a 64-bit integer, as a tooth number is stored.
@@ -110,3 +118,26 @@ inline constexpr long double Alf = 0xB2B8C2573A243ADAp-65L;
 // The extended numbers nearest to pi and pi/2.
 inline constexpr long double Pi = 0xC90FDAA22168C235p-62L;
 inline constexpr long double PiHalf = 0xC90FDAA22168C235p-63L;
+
+// The circular functions of Alf, evaluated once: the same values as Sin(Ext(Alf))
+// and the others give, without the library call on every use.
+inline Ext AlfSin()
+{
+    static const Ext v = Sin(Ext(Alf));
+    return v;
+}
+inline Ext AlfCos()
+{
+    static const Ext v = Cos(Ext(Alf));
+    return v;
+}
+inline Ext AlfTan()
+{
+    static const Ext v = Tan(Ext(Alf));
+    return v;
+}
+inline Ext AlfInv()
+{
+    static const Ext v = Inv(Ext(Alf));
+    return v;
+}

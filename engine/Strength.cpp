@@ -342,6 +342,7 @@ struct TLoadCtx {
     TPair p;
     std::array<TGearMaterial, 2> mat;
     std::array<TGearTolerances, 2> tol;
+    std::array<long double, 2> YR; // YRrelT of the plan
     Ext Ft, v, KA, cp, cga;
 };
 
@@ -560,7 +561,7 @@ void Root(const TLoadCtx& c, const TLoadInputs& in, TStrengthResult& r, Ext KV, 
         const TTreatment t = c.mat[i].treatment;
         const Ext YNT = OnCurve(RootCurve(t), Ext(g.NL));
         const Ext Yd = YdeltaRelT(t, c.mat[i].yield, f.qs);
-        const Ext YR = YRrelT(t, Ext(in.rzRoot));
+        const Ext YR(c.YR[i]);
         const Ext Yx = YX(t, p.m);
         const Ext sFG = Ext(c.mat[i].sigmaFlim) * Ext(YST) * YNT * Yd * YR * Yx;
         g.xE = StoreD(xE);
@@ -582,14 +583,15 @@ void Root(const TLoadCtx& c, const TLoadInputs& in, TStrengthResult& r, Ext KV, 
     }
 }
 
-TStrengthResult Compute(const TMeshCalc& calc, const TLoadInputs& in)
+TStrengthResult Compute(const TMeshCalc& calc, const TStrengthPlan& plan, const std::array<TGearTolerances, 2>& tol)
 {
+    const TLoadInputs& in = plan.inputs;
     TLoadCtx c;
     c.p = PairOf(calc, in);
     const TPair& p = c.p;
-    c.mat = { ResolveMaterial(in, 0), ResolveMaterial(in, 1) };
-    for (int i = 0; i < 2; ++i)
-        c.tol[i] = FlankTolerances(StoreD(p.d[i]), calc.m, in.width, in.grade);
+    c.mat = plan.material;
+    c.tol = tol;
+    c.YR = plan.YRrelT;
     const Ext torque = in.torque ? Ext(*in.torque) : Ext(*in.power) * Ext(30000) / (Ext(Pi) * p.n1);
     c.Ft = Ext(2000) * torque / p.d[0];
     c.v = Ext(Pi) * p.d[0] * p.n1 / Ext(60000);
@@ -708,20 +710,64 @@ TGearMaterial ResolveMaterial(const TLoadInputs& in, int i)
     return m;
 }
 
-TStrengthResult CalcStrength(const TMeshCalc& calc, const TDesignChecks& checks, const TLoadInputs& in)
+TStrengthPlan PlanStrength(const TLoadInputs& in)
 {
-    if (auto error = CheckLoadInputs(in))
-        return Refused(TStrengthRefusal::Input, *error);
+    TStrengthPlan plan;
+    plan.inputs = in;
+    plan.error = CheckLoadInputs(in);
+    if (plan.error)
+        return plan;
+    plan.material = { ResolveMaterial(in, 0), ResolveMaterial(in, 1) };
+    try {
+        for (int i = 0; i < 2; ++i)
+            plan.YRrelT[i] = YRrelT(plan.material[i].treatment, Ext(in.rzRoot)).v;
+    } catch (const TFloatFault& fault) {
+        plan.error = std::string("арифметическая ошибка: ") + fault.what(); // rz-root in (0, 40] never faults
+    }
+    return plan;
+}
+
+std::array<TGearTolerances, 2> StrengthTolerances(const TMeshCalc& calc, const TLoadInputs& in)
+{
+    const Ext d[2] = { Ext(2) * Ext(calc.rd1), Ext(2) * Ext(calc.rd2) };
+    std::array<TGearTolerances, 2> tol;
+    for (int i = 0; i < 2; ++i)
+        tol[i] = FlankTolerances(StoreD(d[i]), calc.m, in.width, in.grade);
+    return tol;
+}
+
+namespace {
+
+// The checks' refusal, or the computation with its arithmetic refusals.
+TStrengthResult Evaluated(const TMeshCalc& calc, const TDesignChecks& checks, const TStrengthPlan& plan,
+    const std::array<TGearTolerances, 2>* tolerances)
+{
+    if (plan.error)
+        return Refused(TStrengthRefusal::Input, *plan.error);
     if (auto failed = FailedCheck(checks))
         return Refused(TStrengthRefusal::Checks, std::string(MsgChecks) + " «" + *failed + "» дает ошибку");
     try {
-        TStrengthResult r = Compute(calc, in);
+        TStrengthResult r = tolerances ? Compute(calc, plan, *tolerances)
+                                       : Compute(calc, plan, StrengthTolerances(calc, plan.inputs));
         if (!AllFinite(r))
             return Refused(TStrengthRefusal::Arithmetic, "расчет на прочность вне области формул ISO 6336");
         return r;
     } catch (const TFloatFault& fault) {
         return Refused(TStrengthRefusal::Arithmetic, std::string("арифметическая ошибка: ") + fault.what());
     }
+}
+
+} // namespace
+
+TStrengthResult CalcStrength(const TMeshCalc& calc, const TDesignChecks& checks, const TLoadInputs& in)
+{
+    return Evaluated(calc, checks, PlanStrength(in), nullptr);
+}
+
+TStrengthResult CalcStrength(const TMeshCalc& calc, const TDesignChecks& checks, const TStrengthPlan& plan,
+    const std::array<TGearTolerances, 2>& tolerances)
+{
+    return Evaluated(calc, checks, plan, &tolerances);
 }
 
 namespace Iso6336 {

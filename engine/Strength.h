@@ -134,6 +134,25 @@ TGearMaterial ResolveMaterial(const TLoadInputs& inputs, int index);
 // The strength of the pair after CalcGeometry and DesignChecks. Never throws.
 TStrengthResult CalcStrength(const TMeshCalc& calc, const TDesignChecks& checks, const TLoadInputs& inputs);
 
+// What CalcStrength derives from the inputs alone, for many pairs under one load:
+// the inputs checked and the materials resolved.
+struct TStrengthPlan {
+    TLoadInputs inputs;
+    std::optional<std::string> error; // CheckLoadInputs of the inputs
+    std::array<TGearMaterial, 2> material; // resolved when there is no error
+    std::array<long double, 2> YRrelT {}; // of each gear's treatment and rz-root, unrounded
+};
+TStrengthPlan PlanStrength(const TLoadInputs& inputs);
+
+// The flank tolerances the strength takes for the pair's reference diameters
+// (they depend on m, z1, z2, the width and the grade only). May throw TFloatFault.
+std::array<TGearTolerances, 2> StrengthTolerances(const TMeshCalc& calc, const TLoadInputs& inputs);
+
+// CalcStrength with the plan and the tolerances computed beforehand: the same
+// result, bit for bit. Never throws.
+TStrengthResult CalcStrength(const TMeshCalc& calc, const TDesignChecks& checks, const TStrengthPlan& plan,
+    const std::array<TGearTolerances, 2>& tolerances);
+
 // The factors that depend on a few numbers only, for the tests of published values.
 namespace Iso6336 {
 // Elasticity factor of two steels, √(N/mm²).

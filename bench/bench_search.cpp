@@ -1,0 +1,72 @@
+// The design-space search: variants evaluated per second (geometry, every design
+// check and the strength) at 1 and 8 threads, and the wall time of the search a
+// designer runs most, one module and one centre distance over z1 8 … 60.
+#include <benchmark/benchmark.h>
+
+#include "Search.h"
+
+namespace {
+
+TLoadInputs Load(double m)
+{
+    TLoadInputs in;
+    in.torque = 0.6 * m * m * m; // a load about half the variants carry
+    in.speed = 1500;
+    in.width = 10 * m;
+    in.gear[0].material = "18CrNiMo7-6";
+    in.gear[1].material = "42CrMo4";
+    return in;
+}
+
+// Module 2, aw 125, u 3.15, z1 8 … 60, x1 step 0.01.
+TSearchSpace OneCentre()
+{
+    TSearchSpace s;
+    s.module.value = 2;
+    s.centre.aw = 125;
+    s.u = 3.15;
+    s.xStep = 0.01;
+    s.load = Load(2);
+    s.rankBy = TRankBy::Safety;
+    return s;
+}
+
+// The centre distance free: x1 and x2 on a grid of 0.02, module 3, u 2, z1 12 … 40.
+TSearchSpace FreeCentre()
+{
+    TSearchSpace s;
+    s.module.value = 3;
+    s.centre.mode = TCentreMode::Free;
+    s.u = 2;
+    s.z1Min = 12;
+    s.z1Max = 40;
+    s.xStep = 0.02;
+    s.load = Load(3);
+    s.rankBy = TRankBy::Safety;
+    return s;
+}
+
+void Run(benchmark::State& state, const TSearchSpace& space)
+{
+    const int threads = static_cast<int>(state.range(0));
+    TSearchResult r;
+    for (auto _ : state) {
+        r = Search(space, threads);
+        benchmark::DoNotOptimize(r);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["evaluated/s"] = benchmark::Counter(double(r.tried) * n, benchmark::Counter::kIsRate);
+    state.counters["evaluated"] = double(r.tried);
+    state.counters["strength"] = double(r.kept + r.rejected[int(TSearchCheck::StrengthSH)]
+        + r.rejected[int(TSearchCheck::StrengthSF)] + r.rejected[int(TSearchCheck::Strength)]);
+    state.counters["pruned"] = double(r.pruned);
+    state.counters["kept"] = double(r.kept);
+}
+
+void BM_SearchOneCentre(benchmark::State& state) { Run(state, OneCentre()); }
+BENCHMARK(BM_SearchOneCentre)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SearchFreeCentre(benchmark::State& state) { Run(state, FreeCentre()); }
+BENCHMARK(BM_SearchFreeCentre)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

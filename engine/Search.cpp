@@ -1,0 +1,613 @@
+#include "Search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+#include "GivenPair.h"
+
+namespace {
+
+// A view that shows nothing: the search has no window.
+struct TSilentView : TMeshView {
+    void ShowMessage(const std::string&) override { }
+    void ShowShift(const TMeshCalc&) override { }
+    void ResetShift() override { }
+    void GeometryReady(const TMeshCalc&) override { }
+};
+
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+// The ratio tolerance of ГОСТ 2185 practice, percent, and where it changes.
+constexpr double RatioToleranceLow = 2.5, RatioToleranceHigh = 4.0, RatioToleranceFrom = 4.5;
+// A tooth counts as pointed on its smallest tip circle only this far (rad) below
+// zero tip half-angle: far beyond the rounding of the stored fields.
+constexpr long double PointedMargin = 1e-9L;
+// The most centre distances of a range: a wider range is an input error.
+constexpr double MaxCentreCount = 1e9;
+// Cancellation and progress are looked at every this many shift steps of a scan.
+constexpr std::int64_t ScanPoll = 1024;
+
+bool Finite(double v) { return std::isfinite(v); }
+bool Positive(double v) { return Finite(v) && v > 0.0; }
+
+// ---------------------------------------------------------------- the limits of x
+
+// The undercut limit of DesignChecks: x ≥ RackFlankHeight − z·sin²α/2.
+Ext UndercutLimit(std::int32_t z) { return RackFlankHeight() - Ext(z) * AlfSin() * AlfSin() / Ext(2); }
+
+// True when no variant with this gear can pass: the tooth is pointed already on
+// the smallest tip circle of a passing pair. εα ≥ 1 and no interference at the
+// gear's root give ρ_tip ≥ pb + ρF along the line of action (docs/search.md); the
+// involute's angle grows outward, so the tip half-angle is at most
+// half − inv α(ρ_tip) there. Pure arithmetic of m, z, x; throws on faults.
+bool PointedBeforeTip(Ext m, std::int32_t z, double x)
+{
+    const Ext rd = Ext(z) * m / Ext(2);
+    const Ext ro = AlfCos() * rd;
+    const Ext rhoF = rd * AlfSin() - (RackFlankHeight() - Ext(x)) * m / AlfSin();
+    const Ext rho = Ext(Pi) * m * AlfCos() + rhoF;
+    const Ext half = (Ext(PiHalf) + Ext(2) * Ext(x) * AlfTan()) / Ext(z) + AlfInv();
+    Ext inv(0);
+    if (rho.v > 0.0L) {
+        const Ext t = rho / ro;
+        inv = t - ArcTan2(t, Ext(1));
+    }
+    return (half - inv).v < -PointedMargin;
+}
+
+// Once pointed with a tip half-angle above inv α on the pitch circle, a larger
+// shift stays pointed: the smallest tip circle then lies beyond the pitch
+// circle, where the involute's angle grows faster with x than the half-angle.
+bool PointedForGood(Ext m, std::int32_t z, double x)
+{
+    const Ext half = (Ext(PiHalf) + Ext(2) * Ext(x) * AlfTan()) / Ext(z) + AlfInv();
+    return half.v > AlfInv().v && PointedBeforeTip(m, z, x);
+}
+
+// The grid of the shifts: x = k·step, rounded once to a double.
+double GridShift(std::int64_t k, Ext step) { return StoreD(Ext(k) * step); }
+
+// The smallest k whose grid shift meets the undercut limit (x(k) grows with k).
+std::int64_t FirstAbove(Ext limit, Ext step)
+{
+    std::int64_t k = static_cast<std::int64_t>(std::ceil(static_cast<double>((limit / step).v)));
+    while (Ext(GridShift(k, step)).v < limit.v)
+        ++k;
+    while (Ext(GridShift(k - 1, step)).v >= limit.v)
+        --k;
+    return k;
+}
+
+// CalcGivenPair; an arithmetic fault of the geometry leaves the record as it
+// stands, for the checks to judge (a tip circle inside its base circle is their
+// error). False when the input is refused (no working angle).
+bool GivenGeometry(TMeshCalc& calc, const TGivenPair& pair, TMeshView& view)
+{
+    try {
+        return !CalcGivenPair(calc, pair, view);
+    } catch (const TFloatFault&) {
+        return true;
+    }
+}
+
+// ---------------------------------------------------------------- statuses
+
+std::array<TCheckStatus, DesignCheckCount> Statuses(const TDesignChecks& c)
+{
+    using enum TSearchCheck;
+    std::array<TCheckStatus, DesignCheckCount> s {};
+    const auto set = [&s](TSearchCheck k, const TCheck& check) { s[static_cast<int>(k)] = check.status; };
+    set(Undercut1, c.undercut[0]);
+    set(Undercut2, c.undercut[1]);
+    set(TipThickness1, c.tipThickness[0]);
+    set(TipThickness2, c.tipThickness[1]);
+    set(Interference1, c.interference[0]);
+    set(Interference2, c.interference[1]);
+    set(ContactRatio, c.contactRatio);
+    set(Clearance1, c.clearance[0]);
+    set(Clearance2, c.clearance[1]);
+    set(Backlash, c.backlash);
+    set(Span1, c.span[0]);
+    set(Span2, c.span[1]);
+    return s;
+}
+
+// ---------------------------------------------------------------- ranking
+
+double MinOf(const std::array<double, 2>& a) { return std::fmin(a[0], a[1]); }
+
+double Score(const TVariant& v, TRankBy by)
+{
+    double s = NaN;
+    switch (by) {
+    case TRankBy::Safety:
+        s = -std::fmin(MinOf(v.SH), MinOf(v.SF));
+        break;
+    case TRankBy::ContactRatio:
+        s = -v.eps;
+        break;
+    case TRankBy::Size:
+        s = v.aw;
+        break;
+    case TRankBy::Sliding:
+        s = v.sliding.imbalance;
+        break;
+    case TRankBy::RatioDeviation:
+        s = std::fabs(v.uDeviation);
+        break;
+    }
+    return std::isnan(s) ? Infinity : s;
+}
+
+// The total order of the ranking: the criterion, then the variant's data.
+bool Better(const TVariant& a, const TVariant& b)
+{
+    if (a.score != b.score)
+        return a.score < b.score;
+    if (a.m != b.m)
+        return a.m < b.m;
+    if (a.z1 != b.z1)
+        return a.z1 < b.z1;
+    if (a.z2 != b.z2)
+        return a.z2 < b.z2;
+    if (a.x1 != b.x1)
+        return a.x1 < b.x1;
+    if (a.x2 != b.x2)
+        return a.x2 < b.x2;
+    return a.aw < b.aw;
+}
+
+// a dominates b on (min SF, min SH, εα larger; aw smaller); NaN objectives (no load) are left out.
+bool Dominates(const TVariant& a, const TVariant& b)
+{
+    const double up[3][2] = { { MinOf(a.SF), MinOf(b.SF) }, { MinOf(a.SH), MinOf(b.SH) }, { a.eps, b.eps } };
+    bool strict = false;
+    for (const auto& [x, y] : up) {
+        if (std::isnan(x) || std::isnan(y))
+            continue;
+        if (x < y)
+            return false;
+        strict = strict || x > y;
+    }
+    if (a.aw > b.aw)
+        return false;
+    return strict || a.aw < b.aw;
+}
+
+void MarkPareto(std::vector<TVariant>& v)
+{
+    for (TVariant& a : v) {
+        a.pareto = std::none_of(v.begin(), v.end(), [&a](const TVariant& b) { return Dominates(b, a); });
+    }
+}
+
+// ---------------------------------------------------------------- the space
+
+struct TCell {
+    double m;
+    double aw; // NaN when free
+    std::int32_t z1;
+};
+
+struct TPlan {
+    const TSearchSpace* space;
+    std::vector<double> modules;
+    std::uint64_t centres; // 1 unless a range
+    std::uint64_t cells;
+    Ext tolerance; // of u, a fraction
+    std::optional<TStrengthPlan> strength;
+
+    TCell Cell(std::uint64_t index) const
+    {
+        const std::uint64_t zCount = static_cast<std::uint64_t>(space->z1Max - space->z1Min) + 1;
+        const std::int32_t z1 = space->z1Min + static_cast<std::int32_t>(index % zCount);
+        index /= zCount;
+        const std::uint64_t a = index % centres;
+        const double m = modules[index / centres];
+        const TCentreChoice& c = space->centre;
+        double aw = NaN;
+        if (c.mode == TCentreMode::Given)
+            aw = c.aw;
+        else if (c.mode == TCentreMode::Range)
+            aw = StoreD(Ext(c.aw) + Ext(static_cast<std::int64_t>(a)) * Ext(c.step));
+        return { m, aw, z1 };
+    }
+};
+
+std::uint64_t CentreCount(const TCentreChoice& c)
+{
+    if (c.mode != TCentreMode::Range)
+        return 1;
+    return static_cast<std::uint64_t>(std::floor((c.awMax - c.aw) / c.step * (1.0 + 1e-12))) + 1;
+}
+
+// The wheel's tooth numbers within the tolerance of u for the pinion's z1.
+std::vector<std::int32_t> WheelTeeth(std::int32_t z1, const TPlan& plan)
+{
+    const Ext u(plan.space->u);
+    const Ext allowed = plan.tolerance * u;
+    const double lo = std::floor(static_cast<double>((Ext(z1) * (u - allowed)).v)) - 1.0;
+    const double hi = std::ceil(static_cast<double>((Ext(z1) * (u + allowed)).v)) + 1.0;
+    std::vector<std::int32_t> out;
+    for (double z = std::max(1.0, lo); z <= std::min<double>(hi, MaxTeeth); ++z) {
+        const std::int32_t z2 = static_cast<std::int32_t>(z);
+        const Ext dev = Ext(z2) / Ext(z1) - u;
+        if (std::fabs(dev.v) <= allowed.v)
+            out.push_back(z2);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- one worker
+
+struct TWorker {
+    const TPlan& plan;
+    const std::atomic<bool>* cancel;
+    TSearchResult counts; // counts and the heap of the best
+    TSilentView view;
+
+    bool Cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
+
+    bool Passes(TCheckStatus s) const
+    {
+        return s == TCheckStatus::Ok || (plan.space->allowWarnings && s == TCheckStatus::Warning);
+    }
+
+    void Reject(TSearchCheck first) { ++counts.rejected[static_cast<int>(first)]; }
+    void Fail(TSearchCheck check) { ++counts.failed[static_cast<int>(check)]; }
+
+    void Keep(TVariant&& v)
+    {
+        ++counts.kept;
+        const std::size_t topN = plan.space->topN;
+        if (topN == 0)
+            return;
+        std::vector<TVariant>& heap = counts.variants;
+        if (heap.size() == topN && !Better(v, heap.front()))
+            return;
+        heap.push_back(std::move(v));
+        std::push_heap(heap.begin(), heap.end(), Better);
+        if (heap.size() > topN) {
+            std::pop_heap(heap.begin(), heap.end(), Better);
+            heap.pop_back();
+        }
+    }
+
+    // One variant, evaluated as the single-case path evaluates it.
+    void Evaluate(double m, std::int32_t z1, std::int32_t z2, double x1, double x2, double awAsked,
+        const std::optional<std::array<TGearTolerances, 2>>& tolerances)
+    {
+        ++counts.tried;
+        TVariant v;
+        v.m = m;
+        v.z1 = z1;
+        v.z2 = z2;
+        v.x1 = x1;
+        v.x2 = x2;
+        v.awAsked = awAsked;
+        TMeshCalc calc;
+        if (!GivenGeometry(calc, { m, z1, z2, x1, x2 }, view)) {
+            Fail(TSearchCheck::CentreDistance);
+            Reject(TSearchCheck::CentreDistance);
+            return;
+        }
+        const TDesignChecks checks = DesignChecks(calc);
+        v.status = Statuses(checks);
+        v.aw = calc.aw;
+        v.eps = calc.eps;
+        int first = -1;
+        for (int i = 0; i < DesignCheckCount; ++i)
+            if (!Passes(v.status[i])) {
+                ++counts.failed[i];
+                if (first < 0)
+                    first = i;
+            }
+        const bool awOk = std::isnan(awAsked) || std::fabs(calc.aw - awAsked) <= plan.space->centre.tolerance;
+        if (!awOk) {
+            Fail(TSearchCheck::CentreDistance);
+            if (first < 0)
+                first = static_cast<int>(TSearchCheck::CentreDistance);
+        }
+        if (first >= 0) {
+            ++counts.rejected[first];
+            return;
+        }
+        if (plan.strength && !Strength(v, calc, checks, tolerances))
+            return;
+        v.sliding = SpecificSliding(calc);
+        v.uDeviation = StoreD((Ext(z2) / Ext(z1) - Ext(plan.space->u)) / Ext(plan.space->u));
+        v.score = Score(v, plan.space->rankBy);
+        Keep(std::move(v));
+    }
+
+    // The strength of a variant that passed the checks; false (counted) when it does not carry the load.
+    bool Strength(TVariant& v, const TMeshCalc& calc, const TDesignChecks& checks,
+        const std::optional<std::array<TGearTolerances, 2>>& tolerances)
+    {
+        const TStrengthResult r = tolerances ? CalcStrength(calc, checks, *plan.strength, *tolerances)
+                                             : CalcStrength(calc, checks, plan.strength->inputs);
+        if (!r.Evaluated()) {
+            Fail(TSearchCheck::Strength);
+            Reject(TSearchCheck::Strength);
+            return false;
+        }
+        const TLoadInputs& in = plan.strength->inputs;
+        const bool sh = r.gear[0].SH >= in.shMin && r.gear[1].SH >= in.shMin;
+        const bool sf = r.gear[0].SF >= in.sfMin && r.gear[1].SF >= in.sfMin;
+        if (!sh)
+            Fail(TSearchCheck::StrengthSH);
+        if (!sf)
+            Fail(TSearchCheck::StrengthSF);
+        if (!sh || !sf) {
+            Reject(sh ? TSearchCheck::StrengthSF : TSearchCheck::StrengthSH);
+            return false;
+        }
+        v.strength = true;
+        v.SH = { r.gear[0].SH, r.gear[1].SH };
+        v.SF = { r.gear[0].SF, r.gear[1].SF };
+        return true;
+    }
+
+    // The tolerances of the pair, or nothing when they fault (the strength then refuses each variant).
+    std::optional<std::array<TGearTolerances, 2>> Tolerances(double m, std::int32_t z1, std::int32_t z2) const
+    {
+        if (!plan.strength)
+            return std::nullopt;
+        try {
+            TMeshCalc c;
+            c.m = m;
+            c.rd1 = StoreD(Ext(z1) * Ext(m) / Ext(2));
+            c.rd2 = StoreD(Ext(z2) * Ext(m) / Ext(2));
+            return StrengthTolerances(c, plan.strength->inputs);
+        } catch (const TFloatFault&) {
+            return std::nullopt;
+        }
+    }
+
+    // A pair at an asked centre distance: x1 on the grid, x2 from the shift sum.
+    void GivenCentre(double m, double aw, std::int32_t z1, std::int32_t z2)
+    {
+        const Ext step(plan.space->xStep);
+        Ext sum;
+        try {
+            const std::int32_t zSum = Add32(z1, z2);
+            const Ext x = AlfCos() * Ext(m) * Ext(zSum) / (Ext(2) * Ext(aw));
+            if (!(std::fabs(x.v) < 1.0L))
+                return; // no working angle: no variant
+            sum = (Inv(ArcCos(x)) - AlfInv()) * Ext(zSum) / (Ext(2) * AlfTan());
+        } catch (const TFloatFault&) {
+            return;
+        }
+        const auto x2Of = [&sum](double x1) { return StoreD(sum - Ext(x1)); };
+        const Ext limit1 = UndercutLimit(z1), limit2 = UndercutLimit(z2);
+        const std::int64_t kFirst = FirstAbove(limit1, step);
+        // The largest k with x2 on or above gear 2's limit (x2 falls as k grows).
+        std::int64_t kLast = static_cast<std::int64_t>(std::floor(static_cast<double>(((sum - limit2) / step).v)));
+        while (Ext(x2Of(GridShift(kLast, step))).v < limit2.v)
+            --kLast;
+        while (Ext(x2Of(GridShift(kLast + 1, step))).v >= limit2.v)
+            ++kLast;
+        const auto tolerances = Tolerances(m, z1, z2);
+        const Ext em(m);
+        for (std::int64_t k = kFirst; k <= kLast; ++k) {
+            if ((k - kFirst) % ScanPoll == 0 && Cancelled())
+                return;
+            const double x1 = GridShift(k, step), x2 = x2Of(x1);
+            try {
+                if (PointedBeforeTip(em, z1, x1) || PointedBeforeTip(em, z2, x2)) {
+                    ++counts.pruned;
+                    continue;
+                }
+            } catch (const TFloatFault&) {
+                // the limit cannot be judged: the variant is evaluated
+            }
+            if (Cancelled())
+                return;
+            Evaluate(m, z1, z2, x1, x2, aw, tolerances);
+        }
+    }
+
+    // The grid shifts of one gear a passing pair can have, ascending.
+    std::vector<double> FreeShifts(double m, std::int32_t z, std::uint64_t& pruned) const
+    {
+        const Ext step(plan.space->xStep);
+        const Ext em(m);
+        std::vector<double> out;
+        const std::int64_t kFirst = FirstAbove(UndercutLimit(z), step);
+        for (std::int64_t k = kFirst;; ++k) {
+            if ((k - kFirst) % ScanPoll == 0 && Cancelled())
+                break;
+            const double x = GridShift(k, step);
+            try {
+                if (PointedForGood(em, z, x))
+                    break;
+                if (PointedBeforeTip(em, z, x)) {
+                    ++pruned;
+                    continue;
+                }
+            } catch (const TFloatFault&) {
+                break; // beyond the arithmetic's range no gear passes either
+            }
+            out.push_back(x);
+        }
+        return out;
+    }
+
+    // A pair with the centre distance free: both shifts on the grid.
+    void FreeCentre(double m, std::int32_t z1, std::int32_t z2)
+    {
+        std::uint64_t pruned1 = 0, pruned2 = 0;
+        const std::vector<double> xs1 = FreeShifts(m, z1, pruned1), xs2 = FreeShifts(m, z2, pruned2);
+        counts.pruned += pruned1 * (xs2.size() + pruned2) + pruned2 * xs1.size();
+        const auto tolerances = Tolerances(m, z1, z2);
+        for (const double x1 : xs1)
+            for (const double x2 : xs2) {
+                if (Cancelled())
+                    return;
+                if (CheckGivenPair({ m, z1, z2, x1, x2 })) {
+                    ++counts.pruned; // no working angle
+                    continue;
+                }
+                Evaluate(m, z1, z2, x1, x2, NaN, tolerances);
+            }
+    }
+
+    void RunCell(const TCell& cell)
+    {
+        const std::vector<std::int32_t> wheels = WheelTeeth(cell.z1, plan);
+        for (const std::int32_t z2 : wheels) {
+            if (Cancelled())
+                return;
+            ++counts.pairs;
+            if (std::isnan(cell.aw))
+                FreeCentre(cell.m, cell.z1, z2);
+            else
+                GivenCentre(cell.m, cell.aw, cell.z1, z2);
+        }
+    }
+};
+
+std::string MsgSpace(const char* text) { return std::string("подбор: ") + text; }
+
+} // namespace
+
+double DefaultRatioTolerance(double u) { return u <= RatioToleranceFrom ? RatioToleranceLow : RatioToleranceHigh; }
+
+std::vector<double> SearchModules(const TModuleChoice& c)
+{
+    std::vector<double> out;
+    if (c.source == TModuleSource::Value) {
+        out.push_back(c.value);
+        return out;
+    }
+    for (const double m : ModuleRow1)
+        if (m >= c.min && m <= c.max)
+            out.push_back(m);
+    if (c.source == TModuleSource::BothRows)
+        for (const double m : ModuleRow2)
+            if (m >= c.min && m <= c.max)
+                out.push_back(m);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::optional<std::string> CheckSearchSpace(const TSearchSpace& s)
+{
+    const TModuleChoice& mc = s.module;
+    if (mc.source == TModuleSource::Value && !Positive(mc.value))
+        return MsgSpace("модуль m должен быть положительным конечным числом");
+    if (mc.source != TModuleSource::Value && (std::isnan(mc.min) || std::isnan(mc.max) || mc.min > mc.max))
+        return MsgSpace("диапазон модулей задан неверно (min > max)");
+    if (SearchModules(mc).empty())
+        return MsgSpace("в диапазоне нет ни одного модуля ряда");
+    const TCentreChoice& c = s.centre;
+    if (c.mode != TCentreMode::Free && !Positive(c.aw))
+        return MsgSpace("межосевое расстояние aw должно быть положительным конечным числом");
+    if (c.mode == TCentreMode::Range) {
+        if (!Positive(c.step))
+            return MsgSpace("шаг межосевого расстояния должен быть положительным конечным числом");
+        if (!Finite(c.awMax) || c.awMax < c.aw)
+            return MsgSpace("конец диапазона aw должен быть конечным и не меньше начала");
+        if ((c.awMax - c.aw) / c.step >= MaxCentreCount)
+            return MsgSpace("в диапазоне aw слишком много значений (больше 10⁹)");
+    }
+    if (!Finite(c.tolerance) || c.tolerance < 0.0)
+        return MsgSpace("допуск межосевого расстояния должен быть неотрицательным конечным числом");
+    if (!Positive(s.u))
+        return MsgSpace("передаточное число u должно быть положительным конечным числом");
+    if (s.tolerancePercent && !(Finite(*s.tolerancePercent) && *s.tolerancePercent >= 0.0 && *s.tolerancePercent < 100.0))
+        return MsgSpace("допуск передаточного числа должен быть от 0 до 100 %");
+    if (s.z1Min < 1 || s.z1Max < s.z1Min || s.z1Max > MaxTeeth)
+        return MsgSpace("диапазон z1 должен быть от 1 до 100000, начало не больше конца");
+    if (!Finite(s.xStep) || s.xStep < MinShiftStep)
+        return MsgSpace("шаг смещения должен быть конечным числом не меньше 0.0001");
+    if (s.topN > MaxTopN)
+        return MsgSpace("число лучших вариантов должно быть не больше 10000");
+    if (s.load) {
+        if (auto e = CheckLoadInputs(*s.load))
+            return e;
+    } else if (s.rankBy == TRankBy::Safety)
+        return MsgSpace("ранжирование по запасам прочности требует нагрузки");
+    return std::nullopt;
+}
+
+TSearchResult Search(const TSearchSpace& space, int threads, const std::atomic<bool>* cancel,
+    std::function<void(std::uint64_t done, std::uint64_t total)> progress)
+{
+    TSearchResult result;
+    if (auto e = CheckSearchSpace(space)) {
+        result.error = e;
+        return result;
+    }
+    if (threads < 1 || threads > MaxThreads) {
+        result.error = MsgSpace("число потоков должно быть от 1 до 256");
+        return result;
+    }
+    TPlan plan { &space, SearchModules(space.module), CentreCount(space.centre), 0,
+        Ext(space.tolerancePercent.value_or(DefaultRatioTolerance(space.u))) / Ext(100), std::nullopt };
+    if (space.load)
+        plan.strength = PlanStrength(*space.load);
+    plan.cells = plan.modules.size() * plan.centres * static_cast<std::uint64_t>(space.z1Max - space.z1Min + 1);
+
+    std::atomic<std::uint64_t> next { 0 }, done { 0 };
+    std::mutex progressLock;
+    std::vector<TWorker> workers;
+    workers.reserve(static_cast<std::size_t>(threads));
+    for (int i = 0; i < threads; ++i)
+        workers.push_back(TWorker { plan, cancel, {}, {} });
+    const auto work = [&](TWorker& w) {
+        for (;;) {
+            if (w.Cancelled())
+                return;
+            const std::uint64_t index = next.fetch_add(1);
+            if (index >= plan.cells)
+                return;
+            w.RunCell(plan.Cell(index));
+            const std::uint64_t finished = done.fetch_add(1) + 1;
+            if (progress) {
+                const std::lock_guard lock(progressLock);
+                progress(finished, plan.cells);
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> pool;
+        for (int i = 1; i < threads; ++i)
+            pool.emplace_back(work, std::ref(workers[static_cast<std::size_t>(i)]));
+        work(workers[0]);
+    }
+    result.cancelled = cancel && cancel->load() && done.load() < plan.cells;
+    for (TWorker& w : workers) {
+        TSearchResult& c = w.counts;
+        result.pairs += c.pairs;
+        result.pruned += c.pruned;
+        result.tried += c.tried;
+        result.kept += c.kept;
+        for (int i = 0; i < SearchCheckCount; ++i) {
+            result.rejected[i] += c.rejected[i];
+            result.failed[i] += c.failed[i];
+        }
+        result.variants.insert(result.variants.end(), std::make_move_iterator(c.variants.begin()),
+            std::make_move_iterator(c.variants.end()));
+    }
+    std::sort(result.variants.begin(), result.variants.end(), Better);
+    if (result.variants.size() > space.topN)
+        result.variants.resize(space.topN);
+    MarkPareto(result.variants);
+    return result;
+}
+
+TVariantCase EvaluateVariant(const TVariant& v, const std::optional<TLoadInputs>& load)
+{
+    TVariantCase r;
+    TSilentView view;
+    GivenGeometry(r.calc, { v.m, v.z1, v.z2, v.x1, v.x2 }, view);
+    r.checks = DesignChecks(r.calc);
+    if (load)
+        r.strength = CalcStrength(r.calc, r.checks, *load);
+    r.sliding = SpecificSliding(r.calc);
+    return r;
+}

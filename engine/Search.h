@@ -1,0 +1,182 @@
+#pragma once
+// The design-space search: every pair of a space of modules, centre distances,
+// tooth numbers and profile shifts is evaluated as a given pair (CalcGivenPair,
+// DesignChecks and, with a load, CalcStrength); those that pass every check and
+// carry the load are kept and ranked.
+//
+// A variant is m, z1, z2, x1, x2 as doubles; its centre distance is what
+// CalcGivenPair computes from them, so the single-case path reproduces every
+// kept variant exactly. With a centre distance asked, x1 runs on the multiples
+// of the step and x2 = (x1 + x2 of the asked aw, unrounded) − x1, rounded once
+// to a double: the variant's aw then differs from the asked one by the
+// rounding of x2 alone (of the order of 10⁻¹⁴ mm), and a variant further than
+// the tolerance from it is rejected as "centre_distance". With the centre
+// distance free, x1 and x2 both run on the grid.
+//
+// The shifts run between the limits nothing outside can pass: the undercut
+// limit from below, and from above the shift at which the tooth is pointed
+// already on the smallest tip circle that lets the contact ratio reach 1 with
+// no interference at the gear's own root (docs/search.md shows it). Variants
+// outside are counted as pruned, never evaluated.
+//
+// Memory is bounded whatever the space: the best topN are kept, the rest only
+// counted. The result does not depend on the thread count: variants are
+// ranked by a total order (criterion, then m, z1, z2, x1, x2, aw).
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DesignChecks.h"
+#include "Sliding.h"
+#include "Strength.h"
+
+// The preferred modules of ISO 54 and ГОСТ 9563, mm (docs/search.md gives the source).
+inline constexpr double ModuleRow1[] = { 1, 1.25, 1.5, 2, 2.5, 3, 4, 5, 6, 8, 10, 12, 16, 20, 25, 32, 40, 50 };
+inline constexpr double ModuleRow2[]
+    = { 1.125, 1.375, 1.75, 2.25, 2.75, 3.5, 4.5, 5.5, 7, 9, 11, 14, 18, 22, 28, 36, 45 };
+
+enum class TModuleSource {
+    Value, // the one value `value`
+    FirstRow, // the first row within [min, max]
+    BothRows, // both rows within [min, max]
+};
+
+struct TModuleChoice {
+    TModuleSource source = TModuleSource::Value;
+    double value = 0.0;
+    double min = 0.0, max = 1e9;
+};
+
+enum class TCentreMode {
+    Given, // aw
+    Range, // aw, aw + step, … up to awMax
+    Free, // from the shifts
+};
+
+struct TCentreChoice {
+    TCentreMode mode = TCentreMode::Given;
+    double aw = 0.0;
+    double awMax = 0.0;
+    double step = 0.0;
+    double tolerance = 1e-6; // mm: the variant's aw against the asked one
+};
+
+enum class TRankBy {
+    Safety, // the smallest of SH1, SH2, SF1, SF2, largest first (needs a load)
+    ContactRatio, // εα, largest first
+    Size, // the smallest aw, then the smallest m
+    Sliding, // the smallest | |ϑ1(A)| − |ϑ2(E)| |
+    RatioDeviation, // the smallest |z2/z1 − u| / u
+};
+
+// The checks in the order a rejected variant is counted under the first that fails.
+enum class TSearchCheck : int {
+    Undercut1,
+    Undercut2,
+    TipThickness1,
+    TipThickness2,
+    Interference1,
+    Interference2,
+    ContactRatio,
+    Clearance1,
+    Clearance2,
+    Backlash,
+    Span1,
+    Span2,
+    CentreDistance, // the variant's aw further than the tolerance from the asked one
+    Strength, // the strength refused (arithmetic beyond the formulas' range)
+    StrengthSH, // SH < SHmin of a gear
+    StrengthSF, // SF < SFmin of a gear
+    Count,
+};
+inline constexpr int SearchCheckCount = static_cast<int>(TSearchCheck::Count);
+inline constexpr int DesignCheckCount = static_cast<int>(TSearchCheck::CentreDistance);
+
+// The names the JSON report gives the checks, per gear with _1 and _2.
+inline constexpr const char* SearchCheckName[SearchCheckCount] = { "undercut_1", "undercut_2", "tip_thickness_1",
+    "tip_thickness_2", "interference_1", "interference_2", "contact_ratio", "clearance_1", "clearance_2",
+    "backlash", "span_1", "span_2", "centre_distance", "strength", "strength_SH", "strength_SF" };
+
+// Limits of the space that keep the memory and the work of one pair bounded.
+inline constexpr std::size_t MaxTopN = 10000;
+inline constexpr double MinShiftStep = 1e-4;
+inline constexpr int MaxTeeth = 100000;
+inline constexpr int MaxThreads = 256;
+
+struct TSearchSpace {
+    TModuleChoice module;
+    TCentreChoice centre;
+    double u = 0.0; // asked gear ratio
+    std::optional<double> tolerancePercent; // of u; default DefaultRatioTolerance(u)
+    int z1Min = 8, z1Max = 60;
+    double xStep = 0.01;
+    bool allowWarnings = false; // keep variants whose checks warn (never those with an error)
+    std::optional<TLoadInputs> load; // strength and SH ≥ SHmin, SF ≥ SFmin when given
+    TRankBy rankBy = TRankBy::ContactRatio;
+    std::size_t topN = 100; // at most MaxTopN
+};
+
+// The gear-ratio tolerance of ГОСТ 2185 practice, percent: 2.5 up to u = 4.5, 4 above.
+double DefaultRatioTolerance(double u);
+
+// The modules of the choice, ascending.
+std::vector<double> SearchModules(const TModuleChoice& choice);
+
+struct TVariant {
+    double m = 0.0;
+    std::int32_t z1 = 0, z2 = 0;
+    double x1 = 0.0, x2 = 0.0;
+    double aw = 0.0; // as CalcGivenPair computes it
+    double awAsked = 0.0; // NaN when the centre distance is free
+    std::array<TCheckStatus, DesignCheckCount> status {}; // in TSearchCheck order
+    double eps = 0.0;
+    bool strength = false; // SH and SF computed
+    std::array<double, 2> SH { NotComputed, NotComputed }, SF { NotComputed, NotComputed };
+    TSliding sliding;
+    double uDeviation = 0.0; // (z2/z1 − u) / u
+    double score = 0.0; // the criterion, smaller is better
+    bool pareto = false; // on the front of (min SF, min SH, εα, aw) among the variants returned
+};
+
+struct TSearchResult {
+    std::optional<std::string> error; // the space makes no sense: nothing searched
+    bool cancelled = false;
+    std::uint64_t pairs = 0; // (m, aw, z1, z2) searched
+    std::uint64_t pruned = 0; // variants outside the shift limits, not evaluated
+    std::uint64_t tried = 0; // variants evaluated
+    std::uint64_t kept = 0; // variants that passed, all of them (variants holds the best topN)
+    // Rejected variants under the first check that fails, in TSearchCheck order;
+    // tried = kept + their sum.
+    std::array<std::uint64_t, SearchCheckCount> rejected {};
+    // Variants failing each check, whatever else fails.
+    std::array<std::uint64_t, SearchCheckCount> failed {};
+    std::vector<TVariant> variants; // best first
+};
+
+// The first input that makes the space meaningless, or nothing.
+std::optional<std::string> CheckSearchSpace(const TSearchSpace& space);
+
+// Runs the search on `threads` threads (1 … MaxThreads). `cancel`, when set,
+// stops it within one variant per thread; the result then says cancelled and
+// holds what was done. `progress` is called from the workers, serialized, with
+// the (m, aw, z1) cells done and their total. Never throws on bad input (the
+// error says why), nor on an arithmetic fault of a variant (a rejection).
+TSearchResult Search(const TSearchSpace& space, int threads, const std::atomic<bool>* cancel = nullptr,
+    std::function<void(std::uint64_t done, std::uint64_t total)> progress = {});
+
+// The variant evaluated by the single-case path: CalcGivenPair, DesignChecks,
+// CalcStrength (with a load), SpecificSliding. Its status, eps, SH, SF and sliding
+// are those Search stores. For the tests and for showing a variant.
+struct TVariantCase {
+    TMeshCalc calc;
+    TDesignChecks checks;
+    std::optional<TStrengthResult> strength;
+    TSliding sliding;
+};
+TVariantCase EvaluateVariant(const TVariant& variant, const std::optional<TLoadInputs>& load);

@@ -1,0 +1,477 @@
+// The design-space search against the single-case path it must reproduce.
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <set>
+#include <thread>
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+#include "GivenPair.h"
+#include "RecordingView.h"
+#include "Search.h"
+#include "Sliding.h"
+
+namespace {
+
+constexpr long double AlfL = 0.349065850398865915384738153697L; // 20°
+
+TLoadInputs Load(double torque)
+{
+    TLoadInputs in;
+    in.torque = torque;
+    in.speed = 1500;
+    in.width = 20;
+    in.gear[0].material = "18CrNiMo7-6";
+    in.gear[1].material = "42CrMo4";
+    return in;
+}
+
+// One module, one aw, z1 12 … 30, x1 step 0.05, with a load some pairs carry.
+TSearchSpace Small()
+{
+    TSearchSpace s;
+    s.module.value = 2;
+    s.centre.aw = 60;
+    s.u = 2.2;
+    s.z1Min = 12;
+    s.z1Max = 30;
+    s.xStep = 0.05;
+    s.load = Load(5);
+    s.topN = MaxTopN;
+    return s;
+}
+
+using TKey = std::tuple<std::int32_t, std::int32_t, double>; // z1, z2, x1
+
+struct TBrute {
+    std::int32_t z1, z2;
+    double x1, x2, aw, eps;
+    std::array<double, 2> SH, SF;
+};
+
+// x1 + x2 of the asked aw, computed here from the textbook formula.
+long double ShiftSum(double m, double aw, int zSum)
+{
+    const long double aw0 = std::acos(m * zSum * std::cos(AlfL) / (2 * aw));
+    const auto inv = [](long double a) { return std::tan(a) - a; };
+    return (inv(aw0) - inv(AlfL)) * zSum / (2 * std::tan(AlfL));
+}
+
+// Every z2 within 2.5 % of u and x1 on −3 … 3, each pair through the single-case path.
+std::map<TKey, TBrute> BruteForce(const TSearchSpace& s)
+{
+    std::map<TKey, TBrute> kept;
+    RecordingView view;
+    for (int z1 = s.z1Min; z1 <= s.z1Max; ++z1)
+        for (int z2 = 1; z2 <= 4 * z1; ++z2) {
+            if (std::fabs(double(z2) / z1 - s.u) > 0.025 * s.u)
+                continue;
+            const long double sum = ShiftSum(s.module.value, s.centre.aw, z1 + z2);
+            for (int k = -60; k <= 60; ++k) {
+                const double x1 = static_cast<double>(k * static_cast<long double>(s.xStep));
+                const double x2 = static_cast<double>(sum - x1);
+                TMeshCalc c;
+                try {
+                    if (CalcGivenPair(c, { s.module.value, z1, z2, x1, x2 }, view))
+                        continue;
+                } catch (const TFloatFault&) {
+                    continue;
+                }
+                const TDesignChecks checks = DesignChecks(c);
+                if (!AllOk(checks) || std::fabs(c.aw - s.centre.aw) > 1e-6)
+                    continue;
+                const TStrengthResult r = CalcStrength(c, checks, *s.load);
+                if (!r.Evaluated() || r.gear[0].status != TCheckStatus::Ok || r.gear[1].status != TCheckStatus::Ok)
+                    continue;
+                kept[{ z1, z2, x1 }] = { z1, z2, x1, x2, c.aw, c.eps, { r.gear[0].SH, r.gear[1].SH },
+                    { r.gear[0].SF, r.gear[1].SF } };
+            }
+        }
+    return kept;
+}
+
+void ExpectNear(double a, double b) { EXPECT_NEAR(a, b, 1e-9 * std::fabs(b)) << a << " vs " << b; }
+
+std::uint64_t Sum(const std::array<std::uint64_t, SearchCheckCount>& a)
+{
+    std::uint64_t s = 0;
+    for (auto v : a)
+        s += v;
+    return s;
+}
+
+} // namespace
+
+TEST(Search, KeepsWhatTheBruteForceLoopKeeps)
+{
+    const TSearchSpace s = Small();
+    const TSearchResult r = Search(s, 4);
+    ASSERT_FALSE(r.error) << *r.error;
+    const auto brute = BruteForce(s);
+    ASSERT_GT(brute.size(), 10u);
+    EXPECT_EQ(r.kept, brute.size());
+    ASSERT_EQ(r.variants.size(), brute.size());
+    for (const TVariant& v : r.variants) {
+        const auto it = brute.find({ v.z1, v.z2, v.x1 });
+        ASSERT_NE(it, brute.end()) << v.z1 << "/" << v.z2 << " x1 " << v.x1;
+        const TBrute& b = it->second;
+        ExpectNear(v.x2, b.x2);
+        ExpectNear(v.aw, b.aw);
+        ExpectNear(v.eps, b.eps);
+        for (int i = 0; i < 2; ++i) {
+            ExpectNear(v.SH[i], b.SH[i]);
+            ExpectNear(v.SF[i], b.SF[i]);
+        }
+    }
+    // Some pairs fail the load and some the geometry: both are counted, and add up.
+    EXPECT_GT(r.rejected[int(TSearchCheck::StrengthSH)] + r.rejected[int(TSearchCheck::StrengthSF)], 0u);
+    EXPECT_GT(r.rejected[int(TSearchCheck::ContactRatio)], 0u);
+    EXPECT_EQ(r.tried, r.kept + Sum(r.rejected));
+}
+
+TEST(Search, FreeCentreDistanceKeepsWhatTheBruteForceLoopKeeps)
+{
+    TSearchSpace s;
+    s.module.value = 3;
+    s.centre.mode = TCentreMode::Free;
+    s.u = 1.5;
+    s.z1Min = 12;
+    s.z1Max = 14;
+    s.xStep = 0.1;
+    s.topN = MaxTopN;
+    const TSearchResult r = Search(s, 3);
+    ASSERT_FALSE(r.error) << *r.error;
+    std::set<std::tuple<int, int, double, double>> brute;
+    RecordingView view;
+    for (int z1 = 12; z1 <= 14; ++z1)
+        for (int z2 = 17; z2 <= 22; ++z2) {
+            if (std::fabs(double(z2) / z1 - 1.5) > 0.025 * 1.5)
+                continue;
+            for (int k1 = -30; k1 <= 30; ++k1)
+                for (int k2 = -30; k2 <= 30; ++k2) {
+                    const long double step = 0.1; // the double 0.1, as the search takes it
+                    const double x1 = static_cast<double>(k1 * step), x2 = static_cast<double>(k2 * step);
+                    TMeshCalc c;
+                    try {
+                        if (CalcGivenPair(c, { 3, z1, z2, x1, x2 }, view))
+                            continue;
+                    } catch (const TFloatFault&) {
+                        continue;
+                    }
+                    if (AllOk(DesignChecks(c)))
+                        brute.insert({ z1, z2, x1, x2 });
+                }
+        }
+    ASSERT_GT(brute.size(), 10u);
+    std::set<std::tuple<int, int, double, double>> found;
+    for (const TVariant& v : r.variants) {
+        found.insert({ v.z1, v.z2, v.x1, v.x2 });
+        EXPECT_TRUE(std::isnan(v.awAsked));
+    }
+    EXPECT_EQ(r.kept, brute.size());
+    EXPECT_EQ(found, brute);
+}
+
+// Each kept variant, given to the single-case path by its m, z1, z2, x1, x2,
+// gives exactly the statuses and numbers the search stored.
+TEST(Search, KeptVariantsAreTheSingleCasePathBitForBit)
+{
+    TSearchSpace s = Small();
+    s.allowWarnings = true; // warnings too, so the statuses vary
+    const TSearchResult r = Search(s, 2);
+    ASSERT_GT(r.variants.size(), 10u);
+    bool warned = false;
+    for (const TVariant& v : r.variants) {
+        const TVariantCase c = EvaluateVariant(v, s.load);
+        EXPECT_EQ(c.calc.aw, v.aw);
+        EXPECT_EQ(c.calc.eps, v.eps);
+        const TDesignChecks& k = c.checks;
+        const TCheckStatus expected[DesignCheckCount] = { k.undercut[0].status, k.undercut[1].status,
+            k.tipThickness[0].status, k.tipThickness[1].status, k.interference[0].status, k.interference[1].status,
+            k.contactRatio.status, k.clearance[0].status, k.clearance[1].status, k.backlash.status,
+            k.span[0].status, k.span[1].status };
+        for (int i = 0; i < DesignCheckCount; ++i) {
+            EXPECT_EQ(v.status[i], expected[i]) << SearchCheckName[i];
+            EXPECT_NE(v.status[i], TCheckStatus::Error);
+            warned = warned || v.status[i] == TCheckStatus::Warning;
+        }
+        ASSERT_TRUE(c.strength && c.strength->Evaluated());
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(c.strength->gear[i].SH, v.SH[i]);
+            EXPECT_EQ(c.strength->gear[i].SF, v.SF[i]);
+            EXPECT_EQ(c.strength->gear[i].status, TCheckStatus::Ok);
+        }
+        EXPECT_EQ(c.sliding.imbalance, v.sliding.imbalance);
+    }
+    EXPECT_TRUE(warned);
+}
+
+TEST(Search, OneAndEightThreadsGiveTheSameResult)
+{
+    TSearchSpace s = Small();
+    s.z1Min = 8;
+    s.z1Max = 60;
+    s.xStep = 0.01;
+    s.topN = 50;
+    s.rankBy = TRankBy::Safety;
+    const TSearchResult a = Search(s, 1), b = Search(s, 8);
+    EXPECT_EQ(a.tried, b.tried);
+    EXPECT_EQ(a.pruned, b.pruned);
+    EXPECT_EQ(a.kept, b.kept);
+    EXPECT_EQ(a.rejected, b.rejected);
+    EXPECT_EQ(a.failed, b.failed);
+    ASSERT_EQ(a.variants.size(), b.variants.size());
+    ASSERT_EQ(a.variants.size(), 50u);
+    EXPECT_GT(a.kept, 50u);
+    for (std::size_t i = 0; i < a.variants.size(); ++i) {
+        const TVariant &x = a.variants[i], &y = b.variants[i];
+        EXPECT_EQ(std::tie(x.z1, x.z2, x.x1, x.x2, x.aw, x.SH, x.SF, x.pareto),
+            std::tie(y.z1, y.z2, y.x1, y.x2, y.aw, y.SH, y.SF, y.pareto));
+    }
+}
+
+TEST(Search, TheBestNAreKeptAndEveryVariantCounted)
+{
+    TSearchSpace s = Small();
+    s.rankBy = TRankBy::Sliding;
+    const TSearchResult all = Search(s, 3);
+    ASSERT_GT(all.variants.size(), 5u);
+    s.topN = 5;
+    const TSearchResult best = Search(s, 3);
+    EXPECT_EQ(best.kept, all.kept);
+    EXPECT_EQ(best.tried, all.tried);
+    EXPECT_EQ(best.rejected, all.rejected);
+    ASSERT_EQ(best.variants.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(std::tie(best.variants[i].z1, best.variants[i].z2, best.variants[i].x1),
+            std::tie(all.variants[i].z1, all.variants[i].z2, all.variants[i].x1));
+    for (std::size_t i = 1; i < all.variants.size(); ++i)
+        EXPECT_LE(all.variants[i - 1].sliding.imbalance, all.variants[i].sliding.imbalance);
+    s.topN = 0;
+    EXPECT_EQ(Search(s, 2).kept, all.kept);
+}
+
+TEST(Search, ASearchThatKeepsNothingSaysWhatRejected)
+{
+    TSearchSpace s = Small();
+    s.load = Load(500); // far beyond what module 2 carries
+    const TSearchResult r = Search(s, 2);
+    EXPECT_EQ(r.kept, 0u);
+    EXPECT_TRUE(r.variants.empty());
+    EXPECT_GT(r.tried, 0u);
+    EXPECT_EQ(r.tried, Sum(r.rejected));
+    EXPECT_GT(r.rejected[int(TSearchCheck::StrengthSH)], 0u);
+    EXPECT_GT(r.rejected[int(TSearchCheck::TipThickness1)] + r.rejected[int(TSearchCheck::Interference1)], 0u);
+    // Each check's own count holds every variant it fails, first or not.
+    for (int i = 0; i < SearchCheckCount; ++i)
+        EXPECT_GE(r.failed[i], r.rejected[i]) << SearchCheckName[i];
+}
+
+TEST(Search, CancelledSearchReturnsAndSaysSo)
+{
+    TSearchSpace s = Small();
+    s.module = { TModuleSource::BothRows, 0, 1, 50 };
+    s.centre = { TCentreMode::Range, 50, 500, 0.5 };
+    s.z1Min = 8;
+    s.z1Max = 60;
+    s.xStep = 0.01;
+    std::atomic<bool> cancel { false };
+    std::uint64_t calls = 0, total = 0;
+    const TSearchResult r = Search(s, 4, &cancel, [&](std::uint64_t, std::uint64_t all) {
+        total = all;
+        if (++calls == 20)
+            cancel = true;
+    });
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_LT(calls, total);
+    cancel = true;
+    const TSearchResult before = Search(Small(), 2, &cancel);
+    EXPECT_TRUE(before.cancelled);
+    EXPECT_EQ(before.tried, 0u);
+}
+
+TEST(Search, RatioToleranceFollowsThePractice)
+{
+    EXPECT_EQ(DefaultRatioTolerance(1.0), 2.5);
+    EXPECT_EQ(DefaultRatioTolerance(4.5), 2.5);
+    EXPECT_EQ(DefaultRatioTolerance(4.51), 4.0);
+    struct TCase {
+        double u;
+        std::optional<double> percent;
+        std::uint64_t pairs; // z1 = 21
+    } cases[] = {
+        { 4, std::nullopt, 5 }, // 82 … 86 (84 ± 2.1)
+        { 5, std::nullopt, 9 }, // 101 … 109 (105 ± 4.2)
+        { 4, 0.0, 1 }, // 84 only
+        { 4, 5.0, 9 }, // 80 … 88 (84 ± 4.2)
+    };
+    for (const TCase& c : cases) {
+        TSearchSpace s;
+        s.module.value = 2;
+        s.centre.mode = TCentreMode::Free;
+        s.u = c.u;
+        s.tolerancePercent = c.percent;
+        s.z1Min = s.z1Max = 21;
+        s.xStep = 0.5;
+        EXPECT_EQ(Search(s, 1).pairs, c.pairs) << c.u;
+    }
+}
+
+// A ratio that is not exactly z2 : z1 of a small pair: the shift rules give none.
+TEST(Search, FindsPairsForARatioOfNoSmallPair)
+{
+    TSearchSpace s;
+    s.module.value = 2.5;
+    s.centre.aw = 100;
+    s.u = 3.15;
+    s.rankBy = TRankBy::RatioDeviation;
+    const TSearchResult r = Search(s, 2);
+    ASSERT_FALSE(r.error);
+    ASSERT_GT(r.kept, 0u);
+    for (const TVariant& v : r.variants) {
+        EXPECT_NEAR(v.aw, 100.0, 1e-9);
+        EXPECT_LE(std::fabs(v.uDeviation), 0.025);
+    }
+    EXPECT_LE(std::fabs(r.variants.front().uDeviation), std::fabs(r.variants.back().uDeviation));
+}
+
+TEST(Search, CentreDistanceRangeRanksBySize)
+{
+    TSearchSpace s;
+    s.module.value = 2;
+    s.centre = { TCentreMode::Range, 58, 62, 1 };
+    s.u = 2.2;
+    s.z1Min = 14;
+    s.z1Max = 22;
+    s.xStep = 0.05;
+    s.rankBy = TRankBy::Size;
+    s.topN = MaxTopN;
+    const TSearchResult r = Search(s, 3);
+    ASSERT_GT(r.variants.size(), 10u);
+    std::set<double> aws;
+    for (std::size_t i = 0; i < r.variants.size(); ++i) {
+        aws.insert(std::round(r.variants[i].aw));
+        EXPECT_NEAR(r.variants[i].aw, r.variants[i].awAsked, 1e-9);
+        if (i > 0) {
+            EXPECT_LE(r.variants[i - 1].aw, r.variants[i].aw);
+        }
+    }
+    EXPECT_GE(aws.size(), 3u);
+    EXPECT_EQ(*aws.begin(), 58.0);
+}
+
+TEST(Search, ParetoFrontIsTheUndominated)
+{
+    TSearchSpace s = Small();
+    const TSearchResult r = Search(s, 2);
+    ASSERT_GT(r.variants.size(), 10u);
+    const auto dominates = [](const TVariant& a, const TVariant& b) {
+        const double ma[4] = { std::min(a.SF[0], a.SF[1]), std::min(a.SH[0], a.SH[1]), a.eps, -a.aw };
+        const double mb[4] = { std::min(b.SF[0], b.SF[1]), std::min(b.SH[0], b.SH[1]), b.eps, -b.aw };
+        bool strict = false;
+        for (int i = 0; i < 4; ++i) {
+            if (ma[i] < mb[i])
+                return false;
+            strict = strict || ma[i] > mb[i];
+        }
+        return strict;
+    };
+    int front = 0;
+    for (const TVariant& a : r.variants) {
+        bool dominated = false;
+        for (const TVariant& b : r.variants)
+            dominated = dominated || dominates(b, a);
+        EXPECT_EQ(a.pareto, !dominated);
+        front += a.pareto;
+    }
+    EXPECT_GT(front, 1);
+    EXPECT_LT(front, int(r.variants.size()));
+}
+
+TEST(Search, ModuleSeries)
+{
+    EXPECT_EQ(SearchModules({ TModuleSource::FirstRow, 0, 2, 5 }), (std::vector<double> { 2, 2.5, 3, 4, 5 }));
+    EXPECT_EQ(SearchModules({ TModuleSource::BothRows, 0, 2, 3 }), (std::vector<double> { 2, 2.25, 2.5, 2.75, 3 }));
+    EXPECT_EQ(SearchModules({ TModuleSource::BothRows, 0, 1, 50 }).size(), 35u);
+    EXPECT_EQ(SearchModules({ TModuleSource::Value, 3.15, 0, 0 }), (std::vector<double> { 3.15 }));
+}
+
+TEST(Search, BadSpacesAreRefusedWithTheirReason)
+{
+    struct TCase {
+        const char* what;
+        std::function<void(TSearchSpace&)> spoil;
+        const char* words;
+    } cases[] = {
+        { "module", [](TSearchSpace& s) { s.module.value = -1; }, "модуль" },
+        { "empty series", [](TSearchSpace& s) { s.module = { TModuleSource::FirstRow, 0, 2.6, 2.9 }; }, "нет ни одного" },
+        { "aw", [](TSearchSpace& s) { s.centre.aw = NAN; }, "межосевое" },
+        { "aw range", [](TSearchSpace& s) { s.centre = { TCentreMode::Range, 60, 50, 1 }; }, "конец диапазона" },
+        { "aw step", [](TSearchSpace& s) { s.centre = { TCentreMode::Range, 60, 70, 0 }; }, "шаг межосевого" },
+        { "u", [](TSearchSpace& s) { s.u = 0; }, "передаточное" },
+        { "tolerance", [](TSearchSpace& s) { s.tolerancePercent = -1; }, "допуск передаточного" },
+        { "z1", [](TSearchSpace& s) { s.z1Min = 30, s.z1Max = 20; }, "z1" },
+        { "x step", [](TSearchSpace& s) { s.xStep = 0; }, "шаг смещения" },
+        { "topN", [](TSearchSpace& s) { s.topN = MaxTopN + 1; }, "лучших" },
+        { "safety without load", [](TSearchSpace& s) { s.load.reset(), s.rankBy = TRankBy::Safety; }, "нагрузки" },
+        { "load", [](TSearchSpace& s) { s.load->width = -1; }, "ширина" },
+    };
+    for (const TCase& c : cases) {
+        TSearchSpace s = Small();
+        c.spoil(s);
+        const TSearchResult r = Search(s, 2);
+        ASSERT_TRUE(r.error) << c.what;
+        EXPECT_NE(r.error->find(c.words), std::string::npos) << c.what << ": " << *r.error;
+        EXPECT_EQ(r.tried, 0u);
+    }
+    EXPECT_TRUE(Search(Small(), 0).error);
+    EXPECT_TRUE(Search(Small(), MaxThreads + 1).error);
+}
+
+// The specific sliding against the velocities of the two flanks at the ends of
+// the path, worked out in the plane with the centres at (0, 0) and (aw, 0).
+TEST(Sliding, MatchesTheFlankVelocities)
+{
+    RecordingView view;
+    for (const TGivenPair p : { TGivenPair { 2, 18, 40, 0.1, 0.3 }, TGivenPair { 3, 25, 25, 0.2, 0.2 },
+             TGivenPair { 1.5, 14, 45, 0.4, -0.2 } }) {
+        TMeshCalc c;
+        ASSERT_FALSE(CalcGivenPair(c, p, view));
+        const TSliding s = SpecificSliding(c);
+        ASSERT_TRUE(s.Evaluated());
+        const double aw = c.aw, a = c.Alfsb, u = double(c.z2) / c.z1;
+        const double w1 = 1.0, w2 = -1.0 / u; // counter-rotating
+        // The line of action through the pitch point, tangent to both base circles.
+        const double dx = std::sin(a), dy = std::cos(a); // along it
+        const double t1x = c.ro1 * std::cos(a), t1y = -c.ro1 * std::sin(a); // pinion's tangent point
+        const auto sliding = [&](double rho1, double& th1, double& th2) {
+            const double px = t1x + rho1 * dx, py = t1y + rho1 * dy;
+            // Velocity of the point on each gear, its component along the flank (normal to the line).
+            const double v1x = -w1 * py, v1y = w1 * px;
+            const double v2x = -w2 * py, v2y = w2 * (px - aw);
+            const double nx = dy, ny = -dx;
+            const double r1 = v1x * nx + v1y * ny, r2 = v2x * nx + v2y * ny;
+            th1 = (r1 - r2) / r1;
+            th2 = (r2 - r1) / r2;
+        };
+        const double path = aw * std::sin(a);
+        double p1A, w2A, p1E, w2E;
+        sliding(path - std::sqrt(c.rg2 * c.rg2 - c.ro2 * c.ro2), p1A, w2A);
+        sliding(std::sqrt(c.rg1 * c.rg1 - c.ro1 * c.ro1), p1E, w2E);
+        EXPECT_NEAR(s.pinionA, p1A, 1e-9);
+        EXPECT_NEAR(s.wheelA, w2A, 1e-9);
+        EXPECT_NEAR(s.pinionE, p1E, 1e-9);
+        EXPECT_NEAR(s.wheelE, w2E, 1e-9);
+        EXPECT_LT(s.pinionA, 0);
+        EXPECT_LT(s.wheelE, 0);
+        EXPECT_NEAR(s.imbalance, std::fabs(std::fabs(p1A) - std::fabs(w2E)), 1e-9);
+        if (p.z1 == p.z2 && p.x1 == p.x2) {
+            EXPECT_NEAR(s.imbalance, 0.0, 1e-12);
+        }
+    }
+    TMeshCalc none;
+    EXPECT_FALSE(SpecificSliding(none).Evaluated());
+    EXPECT_TRUE(std::isnan(SpecificSliding(none).imbalance));
+}
