@@ -8,7 +8,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 
-#include "CheckTables.h"
+#include "SheetTables.h"
 #include "DrawingExport.h"
 #include "DrawingView.h"
 #include "Main.h"
@@ -76,7 +76,7 @@ void TForm1::ShowGeometry(const TMeshCalc* geometry)
         meshWindow_->SetKoef(geometry->koef, sep);
     } else {
         meshWindow_->UpdateFromRecord(*geometry, geometry->koef, sep);
-        drawingPanel_->SetTableRows(CheckTables(*geometry, sep));
+        drawingPanel_->SetTables(SheetTables(*geometry, sep));
     }
     // A pair that cannot be drawn shows the reason in the view.
     drawingPanel_->SetDrawing(*geometry, geometry->koef, flow_.Text(TField::edInputName), sep);

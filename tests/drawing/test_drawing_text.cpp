@@ -232,7 +232,7 @@ TEST_F(HostileAuthor, SvgIsXmlAndHoldsTheSheetsText)
         SCOPED_TRACE(h.name);
         const QString svg = Path(QString::fromLatin1(h.name) + QStringLiteral(".svg"));
         // The author both in the title block and as a row of the tables.
-        ExportDrawing(calc, Koef, Sheet(h.author, TPaper::A4, { h.author }), svg);
+        ExportDrawing(calc, Koef, Sheet(h.author, TPaper::A4, { TSheetTable { QStringLiteral("Таблица"), { h.author }, { { h.author } } } }), svg);
         const TProgramRun lint = RunProgram(xmllint, { QStringLiteral("--noout"), svg });
         EXPECT_EQ(lint.exitCode, 0) << lint.out.left(2000).toStdString();
         QString error;

@@ -208,7 +208,12 @@ TEST_F(DrawingWindowTest, TablesAndDrawingFollowTheCalculationTheStepsAndTheScal
     EXPECT_EQ(Panel()->Sheet()->gear2.z, 32);
     EXPECT_EQ(Panel()->Sheet()->koef, 5.0);
     EXPECT_EQ(Panel()->SheetInfo().author, QStringLiteral("Автор"));
-    EXPECT_TRUE(Panel()->SheetInfo().tableRows.join(u'\n').contains(QStringLiteral("146.832")));
+    // The sheet's gear data table holds the wheel's tip diameter as a cell.
+    ASSERT_FALSE(Panel()->SheetInfo().tables.isEmpty());
+    bool tipDiameter = false;
+    for (const QStringList& row : Panel()->SheetInfo().tables.first().rows)
+        tipDiameter = tipDiameter || row.contains(QStringLiteral("146.832"));
+    EXPECT_TRUE(tipDiameter);
 
     // A step alone leaves the last calculated pair; "Перерасчет" brings the new one.
     const QList<QStringList> checksBefore
@@ -237,7 +242,7 @@ TEST_F(DrawingWindowTest, TablesAndDrawingFollowTheCalculationTheStepsAndTheScal
     // The scale: only lbKoef and the sheet change; the tables keep their rows, selected or not.
     auto* checks = form->MeshWindow()->findChild<QTableWidget*>(QStringLiteral("tbChecks"));
     checks->selectRow(4);
-    const QStringList rowsBefore = Panel()->SheetInfo().tableRows;
+    const QList<TSheetTable> rowsBefore = Panel()->SheetInfo().tables;
     const QTableWidgetItem* itemBefore = checks->item(0, 1);
     for (int i = 0; i < 3; ++i)
         QTest::mouseClick(Find<QWidget>("sbKoef"), Qt::LeftButton, {}, QPoint(8, 4));
@@ -247,7 +252,7 @@ TEST_F(DrawingWindowTest, TablesAndDrawingFollowTheCalculationTheStepsAndTheScal
     EXPECT_EQ(Panel()->Sheet()->koef, calc.koef);
     EXPECT_EQ(checks->item(0, 1), itemBefore) << "the tables were filled again";
     EXPECT_EQ(checks->currentRow(), 4);
-    EXPECT_EQ(Panel()->SheetInfo().tableRows, rowsBefore);
+    EXPECT_EQ(Panel()->SheetInfo().tables, rowsBefore);
     EXPECT_EQ(Gear("Число зубьев z"), (QStringList { "17", "34" }));
 
     // "Новый": no pair, no drawing.
