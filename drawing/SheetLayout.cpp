@@ -441,13 +441,19 @@ private:
             QPointF on;
         };
         QList<TMark> marks;
+        bool reach = true;
+        for (const TCircle& circle : circles)
+            reach = reach && std::fabs(xc - c.x()) < circle.r * d_.koef;
+        double column = xc; // where the leaders end that come from the names
         for (const TCircle& circle : circles) {
             const double r = circle.r * d_.koef, dx = xc - c.x();
-            if (std::fabs(dx) >= r)
-                return {};
-            const double dy = std::sqrt(r * r - dx * dx);
-            // The arc on P's side of the centre.
-            marks.append({ CircleName(circle.name, gear), QPointF(xc, gear == 1 ? c.y() - dy : c.y() + dy) });
+            // On the vertical beside the zone, the arc on P's side of the centre; for a gear too
+            // small to reach it, each circle's point level with its centre.
+            const QPointF on = reach
+                ? QPointF(xc, gear == 1 ? c.y() - std::sqrt(r * r - dx * dx) : c.y() + std::sqrt(r * r - dx * dx))
+                : QPointF(left ? c.x() - r : c.x() + r, c.y());
+            column = left ? std::min(column, on.x()) : std::max(column, on.x());
+            marks.append({ CircleName(circle.name, gear), on });
         }
         std::sort(marks.begin(), marks.end(), [](const TMark& a, const TMark& b) { return a.on.y() < b.on.y(); });
         // Baselines at least a pitch apart, as near their circles as that allows.
@@ -468,14 +474,14 @@ private:
             QList<TSheetLabel> names;
             bool clear = true;
             for (qsizetype i = 0; i < marks.size() && clear; ++i) {
-                const double reach = LeaderLength + slide;
-                const double x = left ? xc - ZoneMargin / 2 - reach - widest : xc + ZoneMargin / 2 + reach;
+                const double leader = LeaderLength + slide;
+                const double x = left ? column - ZoneMargin / 2 - leader - widest : column + ZoneMargin / 2 + leader;
                 const double y = base[i] + shift;
                 TSheetLabel n;
                 n.text = marks[i].name;
                 n.gear = gear;
                 n.baseline = QPointF(left ? x + widest - TextWidth(n.text, LabelText) : x, y);
-                n.rect = QRectF(x, y - LabelText - 0.5, widest, LabelText + 1.5);
+                n.rect = QRectF(x, y - LabelText - 0.5, widest, LabelText + 1.2); // within the pitch
                 n.leaderFrom = QPointF(left ? x + widest + 0.5 : x - 0.5, y - LabelText / 2);
                 n.leaderTo = marks[i].on;
                 clear = l.frame.contains(n.rect) && !InTeeth(l, n.rect);
@@ -485,7 +491,7 @@ private:
             }
             if (clear)
                 return names;
-            const double x = left ? xc - LeaderLength - slide - widest : xc + LeaderLength + slide + widest;
+            const double x = left ? column - LeaderLength - slide - widest : column + LeaderLength + slide + widest;
             if (!l.frame.contains(QPointF(x, l.frame.center().y())))
                 break;
         }

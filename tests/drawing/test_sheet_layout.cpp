@@ -252,10 +252,12 @@ TEST(SheetSvg, RsvgPlacesEveryWordWhereThePdfHasIt)
         // The check table's headings lie in their cells' table, on the sheet the layout gives it.
         for (const TTableLayout& t : layout.tables) {
             for (const QString& heading : info.tables[t.table].headings) {
-                bool inside = false;
-                for (const TWord& w : qt[t.sheet])
-                    inside = inside || (w.text == heading && t.rect.contains(w.mm));
-                EXPECT_TRUE(inside) << heading.toStdString() << " not in " << Where(t.rect);
+                for (const QString& word : heading.split(u' ')) {
+                    bool inside = false;
+                    for (const TWord& w : qt[t.sheet])
+                        inside = inside || (w.text == word && t.rect.contains(w.mm));
+                    EXPECT_TRUE(inside) << word.toStdString() << " not in " << Where(t.rect);
+                }
             }
         }
     }
