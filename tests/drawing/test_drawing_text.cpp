@@ -249,7 +249,11 @@ TEST_F(HostileAuthor, SvgIsXmlAndHoldsTheSheetsText)
             EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         }
         // In each sheet's title block, and as the table's heading and cell.
-        EXPECT_EQ(texts.count(h.sheet), sheets + 2) << texts.left(2000).toStdString();
+        // Counted without overlaps: the heading and the cell may run into each other.
+        int found = 0;
+        for (qsizetype at = texts.indexOf(h.sheet); at >= 0; at = texts.indexOf(h.sheet, at + h.sheet.size()))
+            ++found;
+        EXPECT_EQ(found, sheets + 2) << texts.left(2000).toStdString();
     }
 }
 
