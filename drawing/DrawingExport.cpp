@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -53,7 +55,7 @@ std::optional<TDrawingFormat> DrawingFormatOf(const QString& path)
     return std::nullopt;
 }
 
-QByteArray SheetSvg(const TMeshDrawing& d, const TSheetInfo& info)
+QByteArray SheetSvg(const TMeshDrawing& d, const TSheetInfo& info, int sheet)
 {
     QByteArray bytes;
     QBuffer buf(&bytes);
@@ -68,8 +70,13 @@ QByteArray SheetSvg(const TMeshDrawing& d, const TSheetInfo& info)
     svg.setTitle(Title);
     svg.setDescription(QStringLiteral("m = %1, z1 = %2, z2 = %3").arg(d.m).arg(d.gear1.z).arg(d.gear2.z));
     QPainter p(&svg);
-    PaintSheet(p, d, info);
+    PaintSheet(p, d, info, sheet);
     p.end();
+    // The generator names the one family of the font; a renderer without it would take its own
+    // default, often a serif. The attribute is the generator's own text, never the user's.
+    const QByteArray one = "font-family=\"" + SheetFontFamily().toUtf8() + '"';
+    const QByteArray many = "font-family=\"" + SvgFontFamilies().toUtf8() + '"';
+    bytes.replace(one, many);
     return bytes;
 }
 
@@ -91,6 +98,7 @@ QByteArray SheetPdfOnPage(const TMeshDrawing& d, const TSheetInfo& sheetInfo, co
         && std::fabs(mm.height() - sheet.height()) < SameSize;
     const double fit = same ? 1.0 : std::min(mm.width() / sheet.width(), mm.height() / sheet.height());
     info.printScale = sheetInfo.printScale * fit;
+    const TSheetLayout layout = SheetLayout(d, info);
     QByteArray bytes;
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);
@@ -100,29 +108,54 @@ QByteArray SheetPdfOnPage(const TMeshDrawing& d, const TSheetInfo& sheetInfo, co
     pdf.setTitle(Title);
     pdf.setCreator(QStringLiteral("gearmesh"));
     QPainter p(&pdf);
-    const double pxPerMm = PdfResolution / MmPerInch;
-    p.scale(pxPerMm, pxPerMm);
-    p.translate((mm.width() - sheet.width() * fit) / 2, (mm.height() - sheet.height() * fit) / 2);
-    p.scale(fit, fit);
-    PaintSheet(p, d, info);
+    for (int s = 0; s < layout.sheets; ++s) {
+        if (s > 0)
+            pdf.newPage();
+        const double pxPerMm = PdfResolution / MmPerInch;
+        p.resetTransform();
+        p.scale(pxPerMm, pxPerMm);
+        p.translate((mm.width() - sheet.width() * fit) / 2, (mm.height() - sheet.height() * fit) / 2);
+        p.scale(fit, fit);
+        PaintSheet(p, d, info, layout, s);
+    }
     p.end();
     return bytes;
 }
 
-QByteArray DrawingBytes(const TMeshDrawing& d, const TSheetInfo& info, TDrawingFormat format)
+QString SheetFilePath(const QString& path, int sheet)
+{
+    if (sheet == 0)
+        return path;
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QFileInfo f(path);
+    return path.left(slash + 1) + f.completeBaseName() + QStringLiteral("-%1.").arg(sheet + 1) + f.suffix();
+}
+
+QList<TDrawingOutput> DrawingOutputs(
+    const TMeshDrawing& d, const TSheetInfo& info, TDrawingFormat format, const QString& path)
 {
     switch (format) {
-    case TDrawingFormat::Svg:
-        return SheetSvg(d, info);
+    case TDrawingFormat::Svg: {
+        QList<TDrawingOutput> files;
+        const int sheets = SheetCount(d, info);
+        for (int s = 0; s < sheets; ++s)
+            files.append({ SheetFilePath(path, s), SheetSvg(d, info, s) });
+        return files;
+    }
     case TDrawingFormat::Pdf:
-        return SheetPdf(d, info);
+        return { { path, SheetPdf(d, info) } };
     case TDrawingFormat::Dxf:
         break;
     }
-    return MeshDxf(d, info.author);
+    return { { path, MeshDxf(d, info.author) } };
 }
 
-QByteArray DrawingFile(const TMeshCalc& calc, double koef, const TSheetInfo& info, const QString& path)
+QByteArray DrawingBytes(const TMeshDrawing& d, const TSheetInfo& info, TDrawingFormat format)
+{
+    return DrawingOutputs(d, info, format, QString()).first().bytes;
+}
+
+QList<TDrawingOutput> DrawingFiles(const TMeshCalc& calc, double koef, const TSheetInfo& info, const QString& path)
 {
     const auto format = DrawingFormatOf(path);
     if (!format)
@@ -133,10 +166,20 @@ QByteArray DrawingFile(const TMeshCalc& calc, double koef, const TSheetInfo& inf
     const TMeshDrawing d = *format == TDrawingFormat::Dxf
         ? BuildMeshDrawing(calc, koef, ModelChordTolerance(calc.m))
         : BuildMeshDrawing(calc, koef);
-    return DrawingBytes(d, info, *format);
+    return DrawingOutputs(d, info, *format, path);
+}
+
+void WriteDrawing(const QList<TDrawingOutput>& files)
+{
+    std::vector<TPreparedFile> prepared;
+    prepared.reserve(static_cast<std::size_t>(files.size()));
+    for (const TDrawingOutput& f : files)
+        prepared.emplace_back(f.path, f.bytes);
+    for (TPreparedFile& f : prepared)
+        f.Commit();
 }
 
 void ExportDrawing(const TMeshCalc& calc, double koef, const TSheetInfo& info, const QString& path)
 {
-    WriteFileSafely(path, DrawingFile(calc, koef, info, path));
+    WriteDrawing(DrawingFiles(calc, koef, info, path));
 }

@@ -3,6 +3,8 @@
 
 #include <optional>
 
+#include <QList>
+
 #include <QByteArray>
 #include <QPageSize>
 #include <QString>
@@ -18,23 +20,40 @@ enum class TDrawingFormat { Svg, Pdf, Dxf };
 // The format named by the file's extension (.svg, .pdf, .dxf, any case); nullopt for another.
 std::optional<TDrawingFormat> DrawingFormatOf(const QString& path);
 
-// The sheet as an SVG document whose root has the sheet's width and height in millimetres.
-QByteArray SheetSvg(const TMeshDrawing& d, const TSheetInfo& info);
-// The sheet as a one-page PDF at the sheet's page size, 1:1.
+// Sheet `sheet` as an SVG document whose root has the sheet's width and height in millimetres.
+// Its texts name SvgFontFamilies, and each starts at its own place (a table's cell, a label), so
+// that a renderer with other glyph widths moves none of them.
+QByteArray SheetSvg(const TMeshDrawing& d, const TSheetInfo& info, int sheet = 0);
+// The sheets as a PDF at the sheet's page size, 1:1, a page per sheet; the face is embedded.
 QByteArray SheetPdf(const TMeshDrawing& d, const TSheetInfo& info);
-// The sheet as a one-page PDF on a landscape `page` of another size: fitted and centred, with
-// the scale that results (koef times the fit) in the title block. On the sheet's own page size
-// this is SheetPdf.
+// The sheets as a PDF on landscape `page`s of another size: fitted and centred, with the scale
+// that results (koef times the fit) in the title block. On the sheet's own page size this is
+// SheetPdf.
 QByteArray SheetPdfOnPage(const TMeshDrawing& d, const TSheetInfo& info, const QPageSize& page);
-// The file's bytes in `format`.
+
+// One file of a drawing.
+struct TDrawingOutput {
+    QString path;
+    QByteArray bytes;
+};
+// The file of sheet `sheet` (0, 1) of an SVG drawing named `path`: path itself for the first,
+// "name-2.svg" beside it for the second.
+QString SheetFilePath(const QString& path, int sheet);
+// The files of the drawing saved as `path` in `format`: one PDF (a page per sheet), one DXF (the
+// model), or an SVG per sheet (SheetFilePath).
+QList<TDrawingOutput> DrawingOutputs(
+    const TMeshDrawing& d, const TSheetInfo& info, TDrawingFormat format, const QString& path);
+// The first file's bytes in `format`.
 QByteArray DrawingBytes(const TMeshDrawing& d, const TSheetInfo& info, TDrawingFormat format);
 
-// The file of the record's pair drawn at koef on `info`'s sheet, in the format of the extension
+// The files of the record's pair drawn at koef on `info`'s sheet, in the format of the extension
 // of `path` (SVG and PDF need a QGuiApplication; DXF does not). The DXF is the model at 1:1, cut
-// at ModelChordTolerance: the same file at every valid koef. The author and the table rows may
-// hold any text: the sheet paints them through SheetText, the DXF writes them through DxfText.
+// at ModelChordTolerance: the same file at every valid koef. The author and the tables may hold
+// any text: the sheet paints them through SheetText, the DXF writes them through DxfText.
 // Throws TDrawingError for a geometry that cannot be drawn or an unknown extension.
-QByteArray DrawingFile(const TMeshCalc& calc, double koef, const TSheetInfo& info, const QString& path);
-// Writes DrawingFile to `path`; nothing is written unless the whole file is ready. Throws as
-// DrawingFile does, and TFileWriteError when the file cannot be written.
+QList<TDrawingOutput> DrawingFiles(const TMeshCalc& calc, double koef, const TSheetInfo& info, const QString& path);
+// Writes the outputs, all or none: each is made in full beside its target before any is renamed
+// into place. Throws TFileWriteError.
+void WriteDrawing(const QList<TDrawingOutput>& files);
+// Writes DrawingFiles. Throws as DrawingFiles and WriteDrawing do.
 void ExportDrawing(const TMeshCalc& calc, double koef, const TSheetInfo& info, const QString& path);

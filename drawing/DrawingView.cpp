@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -77,7 +78,15 @@ void TDrawingView::SetSheet(const TMeshDrawing& d, const TSheetInfo& info)
 {
     drawing_ = d;
     info_ = info;
+    layout_ = SheetLayout(d, info);
+    sheet_ = std::min(sheet_, layout_.sheets - 1);
     reason_.clear();
+    update();
+}
+
+void TDrawingView::ShowSheet(int sheet)
+{
+    sheet_ = std::clamp(sheet, 0, std::max(0, Sheets() - 1));
     update();
 }
 
@@ -131,7 +140,7 @@ void TDrawingView::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     MapSheetTo(p, info_.paper, SheetRect());
-    PaintSheet(p, *drawing_, info_);
+    PaintSheet(p, *drawing_, info_, layout_, sheet_);
 }
 
 void TDrawingView::wheelEvent(QWheelEvent* e)
@@ -175,6 +184,7 @@ TDrawingPanel::TDrawingPanel(TPrintPdf printPdf, QWidget* parent)
     , btPrint_(new QPushButton(QStringLiteral("Печать"), this))
     , btFit_(new QPushButton(QStringLiteral("Вписать"), this))
     , cbPaper_(new QComboBox(this))
+    , cbSheet_(new QComboBox(this))
 {
     setObjectName(QStringLiteral("DrawingPanel"));
     btExport_->setObjectName(QStringLiteral("btExport"));
@@ -184,11 +194,14 @@ TDrawingPanel::TDrawingPanel(TPrintPdf printPdf, QWidget* parent)
     for (TPaper p : { TPaper::A4, TPaper::A3, TPaper::A2, TPaper::A1 })
         cbPaper_->addItem(PaperName(p), static_cast<int>(p));
     cbPaper_->setCurrentText(PaperName(DefaultPaper));
+    cbSheet_->setObjectName(QStringLiteral("cbSheet"));
+    cbSheet_->addItems({ QStringLiteral("Лист 1"), QStringLiteral("Лист 2") });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btExport_);
     buttons->addWidget(btPrint_);
     buttons->addStretch(1);
+    buttons->addWidget(cbSheet_);
     buttons->addWidget(cbPaper_);
     buttons->addWidget(btFit_);
     auto* layout = new QVBoxLayout(this);
@@ -201,6 +214,7 @@ TDrawingPanel::TDrawingPanel(TPrintPdf printPdf, QWidget* parent)
     connect(btFit_, &QPushButton::clicked, view_, &TDrawingView::Fit);
     connect(cbPaper_, &QComboBox::currentIndexChanged, this,
         [this](int i) { SetPaper(static_cast<TPaper>(cbPaper_->itemData(i).toInt())); });
+    connect(cbSheet_, &QComboBox::currentIndexChanged, view_, &TDrawingView::ShowSheet);
     Refresh();
 }
 
@@ -229,9 +243,9 @@ void TDrawingPanel::ClearDrawing()
     Refresh();
 }
 
-void TDrawingPanel::SetTableRows(const QStringList& rows)
+void TDrawingPanel::SetTables(const QList<TSheetTable>& tables)
 {
-    info_.tableRows = rows;
+    info_.tables = tables;
     Refresh();
 }
 
@@ -251,6 +265,10 @@ void TDrawingPanel::Refresh()
         view_->ClearSheet(QStringLiteral("Чертеж не построен"));
     btExport_->setEnabled(drawing_.has_value());
     btPrint_->setEnabled(drawing_.has_value());
+    // The selector follows the view: a drawing that lost its second sheet shows the first.
+    const QSignalBlocker quiet(cbSheet_);
+    cbSheet_->setEnabled(view_->Sheets() > 1);
+    cbSheet_->setCurrentIndex(view_->ShownSheet());
 }
 
 QFileDialog* TDrawingPanel::ExportDialog()
@@ -295,7 +313,7 @@ void TDrawingPanel::ExportClicked()
     }
     lastExportFolder_ = QFileInfo(path).absolutePath();
     try {
-        WriteFileSafely(path, DrawingBytes(*drawing_, info_, *format));
+        WriteDrawing(DrawingOutputs(*drawing_, info_, *format, path));
     } catch (const std::exception& e) {
         ShowError(QString::fromUtf8(e.what()));
     }

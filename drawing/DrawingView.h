@@ -26,6 +26,11 @@ public:
     explicit TDrawingView(QWidget* parent = nullptr);
 
     void SetSheet(const TMeshDrawing& d, const TSheetInfo& info);
+    // Which sheet is shown: 0, or 1 when the tables have a second sheet.
+    void ShowSheet(int sheet);
+    int ShownSheet() const { return sheet_; }
+    int Sheets() const { return drawing_ ? layout_.sheets : 0; }
+    const TSheetLayout& Layout() const { return layout_; }
     // No drawing: `reason` is shown instead.
     void ClearSheet(const QString& reason);
     bool HasSheet() const { return drawing_.has_value(); }
@@ -53,6 +58,8 @@ protected:
 private:
     std::optional<TMeshDrawing> drawing_;
     TSheetInfo info_;
+    TSheetLayout layout_;
+    int sheet_ = 0;
     QString reason_;
     double zoom_ = 1.0;
     QPointF pan_; // of the sheet's centre from the widget's, in pixels
@@ -63,8 +70,8 @@ private:
 // std::exception with a message for the user when it cannot.
 using TPrintPdf = std::function<void(const QByteArray& pdf)>;
 
-// The view with its buttons: "Экспорт…" (btExport), "Печать" (btPrint), "Вписать" (btFit) and
-// the paper (cbPaper). Every failure is shown in a message box; nothing escapes to the event loop.
+// The view with its buttons: "Экспорт…" (btExport), "Печать" (btPrint), "Вписать" (btFit), the
+// paper (cbPaper) and the sheet shown (cbSheet, "Лист 1", "Лист 2"; enabled when there are two). Every failure is shown in a message box; nothing escapes to the event loop.
 class TDrawingPanel : public QWidget {
     Q_OBJECT
 public:
@@ -74,8 +81,8 @@ public:
     // buttons are disabled), or an empty text.
     QString SetDrawing(
         const TMeshCalc& calc, double koef, const QString& author, QChar decimalSeparator = u'.');
-    // The rows of the checks tables on the sheet.
-    void SetTableRows(const QStringList& rows);
+    // The tables on the sheet.
+    void SetTables(const QList<TSheetTable>& tables);
     void SetPaper(TPaper paper);
 
     TDrawingView* View() const { return view_; }
@@ -105,6 +112,7 @@ private:
     QPushButton* btPrint_;
     QPushButton* btFit_;
     QComboBox* cbPaper_;
+    QComboBox* cbSheet_;
     QFileDialog* exportDialog_ = nullptr;
     QString lastExportFolder_;
     std::optional<TMeshDrawing> drawing_;

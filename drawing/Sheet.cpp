@@ -1,34 +1,19 @@
 #include "Sheet.h"
+#include "SheetStyle.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 
 namespace {
 
-constexpr double PiD = std::numbers::pi;
+using namespace SheetStyle;
 
-// Margins of the frame, mm.
-constexpr double FrameLeft = 20.0;
-constexpr double FrameOther = 5.0;
-// The title block in the frame's bottom right corner, mm.
-constexpr double TitleWidth = 185.0;
-constexpr double TitleNameRow = 15.0;
-constexpr double TitleRow = 8.0;
-constexpr double TitleLabelColumn = 28.0;
-constexpr double TitleDateColumn = 45.0;
-// The checks tables above it.
-constexpr double TableRow = 5.0;
-constexpr double TableText = 3.0;
-constexpr double TablePadding = 2.0; // text to the box's sides, mm
-constexpr double TableMaxShare = 0.7; // of the frame's width at the most
-// Teeth on each side of P when a gear does not fit in the frame.
-constexpr int TeethEachSide = 3;
+constexpr double PiD = std::numbers::pi;
 
 // Line widths on paper, mm.
 constexpr double ThickLine = 0.5;
@@ -36,16 +21,17 @@ constexpr double ThinLine = 0.18;
 constexpr double FrameLine = 0.7;
 constexpr double ActiveLine = 0.7;
 constexpr double MarkLine = 0.35;
+constexpr double CellLine = 0.25;
+constexpr double TableLine = 0.5;
 
-constexpr double TextHeight = 3.5; // mm
 constexpr double PitchMarkHalf = 2.0; // mm across the line of action
 constexpr double CentreMark = 4.0; // half cross at a centre, mm
-constexpr double AngleArcRadius = 18.0; // the arc that marks alpha_w at P, mm
 constexpr double PaperChordError = 0.01; // mm
+constexpr double LeaderDot = 0.4; // radius of the dot where a leader meets its circle, mm
 
-const QColor ProfileColour(0, 0, 0);
-const QColor Circle1Colour(0, 110, 0);
-const QColor Circle2Colour(0, 80, 160);
+// Each gear in its own colour, its circles and its outline alike.
+const QColor Gear1Colour(0, 120, 0);
+const QColor Gear2Colour(130, 0, 160);
 const QColor ActionColour(0, 0, 220);
 const QColor MarkColour(220, 0, 0);
 const QColor AxisColour(90, 90, 90);
@@ -72,27 +58,29 @@ QPen Dashed(const QColor& c, double width)
     return pen;
 }
 
-// A font whose capitals are `mm` high on the sheet, whatever the device's resolution.
-QFont MmFont(const QPainter& p, double mm, bool mono = false)
+// Up to `decimals` decimals, trailing zeros dropped, with `sep`.
+QString Number(double v, int decimals, QChar sep)
 {
-    QFont f
-        = mono ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont(QStringLiteral("DejaVu Sans"));
-    if (!mono)
-        f.setStyleHint(QFont::SansSerif);
-    // Point sizes are device points; the painter's transform scales sheet mm to device pixels.
-    const double dpi = p.device() ? p.device()->logicalDpiY() : 96.0;
-    constexpr double CapToEm = 1.4; // em height over capital height
-    f.setPointSizeF(mm * CapToEm * 72.0 / dpi);
-    return f;
+    QString s = QString::number(v, 'f', decimals);
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0'))
+            s.chop(1);
+        if (s.endsWith(u'.'))
+            s.chop(1);
+    }
+    s.replace(u'.', sep);
+    return s;
 }
 
 class TSheetPainter {
 public:
-    TSheetPainter(QPainter& p, const TMeshDrawing& d, const TSheetInfo& info)
+    TSheetPainter(QPainter& p, const TMeshDrawing& d, const TSheetInfo& info, const TSheetLayout& l, int sheet)
         : p_(p)
         , d_(d)
         , info_(info)
-        , frame_(SheetFrame(info.paper))
+        , l_(l)
+        , sheet_(sheet)
+        , frame_(l.frame)
         , clip_(frame_)
     {
         // Only what the device shows is stroked: a zoomed view sees a small part of the sheet,
@@ -113,16 +101,15 @@ public:
         p_.save();
         p_.setRenderHint(QPainter::Antialiasing, true);
         p_.fillRect(QRectF(QPointF(0, 0), PaperSize(info_.paper)), Qt::white);
-        p_.setClipRect(frame_);
-        Circles(d_.circles1, Circle1Colour);
-        Circles(d_.circles2, Circle2Colour);
-        Axes();
-        Profiles();
-        Action();
-        Labels();
-        p_.setClipping(false);
-        CentresOutside();
-        Tables();
+        if (sheet_ == 0)
+            Mesh();
+        for (const TTableLayout& t : l_.tables)
+            if (t.sheet == sheet_)
+                Table(t);
+        if (sheet_ == 0) {
+            Legend();
+            Notes();
+        }
         TitleBlock();
         p_.setPen(Pen(Qt::black, FrameLine));
         p_.setBrush(Qt::NoBrush);
@@ -131,7 +118,21 @@ public:
     }
 
 private:
-    QPointF S(TPoint w) const { return SheetPoint(d_, info_.paper, w); }
+    QPointF S(TPoint w) const { return SheetPoint(d_, l_, w); }
+
+    void Mesh()
+    {
+        p_.setClipRect(frame_);
+        Circles(d_.circles1, Gear1Colour);
+        Circles(d_.circles2, Gear2Colour);
+        Axes();
+        Profiles();
+        Action();
+        Labels();
+        CircleNames();
+        p_.setClipping(false);
+        CentresOutside();
+    }
 
     void Circles(const std::vector<TCircle>& circles, const QColor& c)
     {
@@ -222,10 +223,10 @@ private:
 
     void Profiles()
     {
-        p_.setPen(Pen(ProfileColour, ThickLine));
         p_.setBrush(Qt::NoBrush);
         for (const TGearOutline* g : { &d_.gear1, &d_.gear2 }) {
-            const TShownTeeth t = ShownTeeth(d_, *g, info_.paper);
+            p_.setPen(Pen(g == &d_.gear1 ? Gear1Colour : Gear2Colour, ThickLine));
+            const TShownTeeth t = ShownTeeth(l_, *g);
             const std::vector<TPoint> pts = g->Outline(t.first, t.last);
             QPolygonF poly;
             poly.reserve(static_cast<qsizetype>(pts.size()));
@@ -265,20 +266,16 @@ private:
             const QPointF s = S(m);
             ClippedLine(s - across, s + across);
         }
-        // alpha_w between the tangent at P and the line of action (towards N2: up and left).
+        // alpha_w between the tangent at P and the line of action (towards N2: up and left); its
+        // value is in the legend, clear of the outlines.
         p_.setPen(Pen(ActionColour, ThinLine));
-        const double deg = d_.alphaW * 180.0 / PiD;
         Clipped(ArcPolygon(p, AngleArcRadius, PiD - d_.alphaW, PiD), false);
-        const QString label = QStringLiteral("αw = ") + Number(deg, 3) + u'°';
-        p_.setFont(MmFont(p_, TextHeight));
-        const double w = p_.fontMetrics().horizontalAdvance(label);
-        Text(QPointF(p.x() - AngleArcRadius - 1.0 - w, p.y() - 1.5), label, TextHeight, ActionColour);
     }
 
     void Labels()
     {
-        const QPointF off(1.5, -1.5);
-        Text(S(d_.p) + QPointF(1.5, 5.5), QStringLiteral("P"), TextHeight, Qt::black);
+        const QPointF off(PointLabelX, PointLabelY);
+        Text(S(d_.p) + QPointF(PointLabelX, PLabelY), QStringLiteral("P"), TextHeight, Qt::black);
         Text(S(d_.n1) + off, QStringLiteral("N1"), TextHeight, ActionColour);
         Text(S(d_.n2) + off, QStringLiteral("N2"), TextHeight, ActionColour);
         Text(S(d_.a) + off, QStringLiteral("A"), TextHeight, ActionColour);
@@ -287,20 +284,28 @@ private:
         Text(S(d_.o2) + off, QStringLiteral("O2"), TextHeight, Qt::black);
     }
 
-    // A centre beyond the frame: an arrow at the frame's edge on the line of centres, with the
-    // distance from P.
+    void CircleNames()
+    {
+        for (const TSheetLabel& n : l_.labels) {
+            const QColor c = n.gear == 1 ? Gear1Colour : Gear2Colour;
+            p_.setPen(Pen(c, ThinLine));
+            p_.drawLine(n.leaderFrom, n.leaderTo);
+            p_.setBrush(c);
+            p_.drawEllipse(n.leaderTo, LeaderDot, LeaderDot);
+            p_.setBrush(Qt::NoBrush);
+            Text(n.baseline, n.text, LabelText, c);
+        }
+    }
+
+    // A centre beyond the frame: an arrow at the frame's edge on the line of centres; its
+    // distance from P is in the legend.
     void CentresOutside()
     {
         const QPointF p = S(d_.p);
-        const struct {
-            QPointF at;
-            const char* name;
-            double dist;
-        } centres[] = { { S(d_.o1), "O1", d_.p.y - d_.o1.y }, { S(d_.o2), "O2", d_.o2.y - d_.p.y } };
-        for (const auto& c : centres) {
-            if (frame_.contains(c.at))
+        for (const QPointF& at : { S(d_.o1), S(d_.o2) }) {
+            if (frame_.contains(at))
                 continue;
-            const bool below = c.at.y() > p.y();
+            const bool below = at.y() > p.y();
             const double edge = below ? frame_.bottom() - 1.0 : frame_.top() + 1.0;
             const double dir = below ? 1.0 : -1.0;
             const QPointF tip(p.x(), edge);
@@ -310,57 +315,128 @@ private:
             arrow << tip << tip + QPointF(-1.5, -dir * 5.0) << tip + QPointF(1.5, -dir * 5.0);
             p_.drawPolygon(arrow);
             p_.setBrush(Qt::NoBrush);
-            const QString text = QString::fromLatin1(c.name) + QStringLiteral(": PO = ") + Number(c.dist, 3)
-                + QStringLiteral(" мм");
-            Text(tip + QPointF(3.0, below ? -2.0 : 2.0 + TextHeight), text, TextHeight, Qt::black);
         }
     }
 
-    QRectF TitleRect() const
+    // A table as cells: the title over the whole width, the headings, a row per line; a row
+    // with fewer cells than headings lets its last cell span the rest. Each cell's text starts
+    // at the cell's own left side, so that a face of other widths moves no column.
+    void Table(const TTableLayout& t)
     {
-        const double h = TitleNameRow + 3 * TitleRow;
-        return { frame_.right() - TitleWidth, frame_.bottom() - h, TitleWidth, h };
-    }
-
-    void Tables()
-    {
-        if (info_.tableRows.isEmpty())
-            return;
-        // The rows at their text size need this width; a sheet too small for it gets smaller text,
-        // so that every column stays inside the box.
-        QStringList rows;
-        for (const QString& row : info_.tableRows)
-            rows << SheetText(row);
-        QFont font = MmFont(p_, TableText, true);
-        double widest = 0.0;
-        {
-            const QFontMetricsF metrics(font, p_.device());
-            for (const QString& row : rows)
-                widest = std::max(widest, metrics.horizontalAdvance(row));
+        const TSheetTable& table = info_.tables[t.table];
+        const double k = t.scale;
+        const QRectF r = t.rect;
+        p_.fillRect(r, Qt::white);
+        p_.setBrush(Qt::NoBrush);
+        const double titleRow = TableTitleRow * k, row = TableRow * k, pad = CellPadding * k;
+        QList<double> x { r.left() };
+        for (double w : t.columns)
+            x.append(x.last() + w);
+        x.last() = r.right();
+        p_.setPen(Pen(Qt::black, CellLine));
+        // Row lines, and the column lines of each row up to its spanning cell.
+        for (qsizetype i = 0; i <= table.rows.size(); ++i) {
+            const double top = r.top() + titleRow + row * i;
+            p_.drawLine(QPointF(r.left(), top), QPointF(r.right(), top));
+            const qsizetype cells = i == 0 ? t.columns.size() : table.rows[i - 1].size();
+            for (qsizetype c = 1; c < std::min<qsizetype>(cells, t.columns.size()); ++c)
+                p_.drawLine(QPointF(x[c], top), QPointF(x[c], top + row));
         }
-        const double room = frame_.width() * TableMaxShare - 2 * TablePadding;
-        const double shrink = widest > room ? room / widest : 1.0;
-        if (shrink < 1.0)
-            font = MmFont(p_, TableText * shrink, true);
-        const double row = TableRow * shrink;
-        const double width = std::max(TitleWidth, widest * shrink + 2 * TablePadding);
-        const QRectF title = TitleRect();
-        const double h = row * rows.size() + 2.0 * shrink;
-        const QRectF box(frame_.right() - width, title.top() - h, width, h);
-        p_.fillRect(box, Qt::white);
-        p_.setPen(Pen(Qt::black, ThinLine * 2));
-        p_.drawRect(box);
-        p_.setFont(font);
+        p_.setPen(Pen(Qt::black, TableLine));
+        p_.drawRect(r);
         p_.setPen(Qt::black);
-        for (qsizetype i = 0; i < rows.size(); ++i)
-            p_.drawText(
-                QPointF(box.left() + TablePadding, box.top() + (1.0 + TableRow * (i + 1) - 1.2) * shrink),
-                rows[i]);
+        const QString title = SheetText(table.title);
+        const double titleWidth = TextWidth(title, TableTitleText * k);
+        DrawText(p_, QPointF(r.center().x() - titleWidth / 2, r.top() + (titleRow + TableTitleText * k) / 2), title,
+            TableTitleText * k);
+        const auto rowText = [&](const QStringList& cells, qsizetype i) {
+            const double base = r.top() + titleRow + row * i + (row + TableText * k) / 2;
+            for (qsizetype c = 0; c < cells.size() && c < t.columns.size(); ++c)
+                DrawText(p_, QPointF(x[c] + pad, base), SheetText(cells[c]), TableText * k);
+        };
+        rowText(table.headings, 0);
+        for (qsizetype i = 0; i < table.rows.size(); ++i)
+            rowText(table.rows[i], i + 1);
+    }
+
+    // Line samples and what they are.
+    void Legend()
+    {
+        const QRectF r = l_.legendRect;
+        p_.fillRect(r, Qt::white);
+        p_.setPen(Pen(Qt::black, CellLine));
+        p_.setBrush(Qt::NoBrush);
+        p_.drawRect(r);
+        for (qsizetype i = 0; i < l_.legend.size(); ++i) {
+            const TLegendItem item = l_.legend[i];
+            const double mid = r.top() + BoxPadding / 2 + LegendRow * (i + 0.5);
+            const QPointF a(r.left() + BoxPadding, mid), b(a.x() + LegendSample, mid);
+            Sample(item, a, b);
+            p_.setPen(Qt::black);
+            DrawText(p_, QPointF(b.x() + BoxPadding, mid + LegendCap / 2),
+                LegendLine(item, d_, l_, info_.decimalSeparator), LegendCap);
+        }
+    }
+
+    void Sample(TLegendItem item, QPointF a, QPointF b)
+    {
+        switch (item) {
+        case TLegendItem::Gear1:
+        case TLegendItem::Gear2:
+            p_.setPen(Pen(item == TLegendItem::Gear1 ? Gear1Colour : Gear2Colour, ThickLine));
+            p_.drawLine(a, b);
+            return;
+        case TLegendItem::Action:
+            p_.setPen(Pen(ActionColour, ThinLine));
+            p_.drawLine(a, b);
+            return;
+        case TLegendItem::Active:
+            p_.setPen(Pen(ActionColour, ActiveLine));
+            p_.drawLine(a, b);
+            return;
+        case TLegendItem::PitchMarks: {
+            p_.setPen(Pen(ActionColour, ThinLine));
+            p_.drawLine(a, b);
+            p_.setPen(Pen(MarkColour, MarkLine));
+            for (double f : { 0.25, 0.75 }) {
+                const QPointF m = a + (b - a) * f;
+                p_.drawLine(m - QPointF(0, PitchMarkHalf * 0.8), m + QPointF(0, PitchMarkHalf * 0.8));
+            }
+            return;
+        }
+        case TLegendItem::Angle: {
+            p_.setPen(Pen(ActionColour, ThinLine));
+            const QPointF c(b.x(), a.y() + LegendRow * 0.35);
+            p_.drawLine(QPointF(a.x(), c.y()), c);
+            const double rr = LegendSample * 0.6;
+            p_.drawPolyline(ArcPolygon(c, rr, PiD - 0.5, PiD));
+            return;
+        }
+        case TLegendItem::CentresOutside: {
+            const QPointF tip(a.x() + LegendSample / 2, a.y() - 1.5);
+            p_.setPen(Pen(Qt::black, MarkLine));
+            p_.setBrush(Qt::black);
+            p_.drawPolygon(QPolygonF { tip, tip + QPointF(-1.2, 3.0), tip + QPointF(1.2, 3.0) });
+            p_.setBrush(Qt::NoBrush);
+            return;
+        }
+        }
+    }
+
+    void Notes()
+    {
+        if (l_.notes.isEmpty())
+            return;
+        const QRectF r = l_.notesRect;
+        p_.fillRect(r, Qt::white);
+        p_.setPen(Qt::black);
+        for (qsizetype i = 0; i < l_.notes.size(); ++i)
+            DrawText(p_, QPointF(r.left() + BoxPadding, r.top() + NoteRow * (i + 1)), l_.notes[i], NoteText);
     }
 
     void TitleBlock()
     {
-        const QRectF r = TitleRect();
+        const QRectF r = l_.title;
         p_.fillRect(r, Qt::white);
         p_.setPen(Pen(Qt::black, FrameLine));
         p_.setBrush(Qt::NoBrush);
@@ -380,41 +456,26 @@ private:
             TextHeight);
         const double y2 = y1 + TitleRow;
         Cell(QRectF(r.left(), y2, TitleLabelColumn, TitleRow), QStringLiteral("Масштаб"), TextHeight);
-        Cell(QRectF(xl, y2, xd - xl, TitleRow), ScaleText(), TextHeight);
-        Cell(QRectF(xd, y2, TitleDateColumn, TitleRow),
-            QStringLiteral("Лист 1") + u' ' + PaperName(info_.paper), TextHeight);
+        Cell(QRectF(xl, y2, xd - xl, TitleRow),
+            ScaleNotation(d_.koef * info_.printScale, info_.decimalSeparator), TextHeight);
+        QString sheet = QStringLiteral("Лист %1").arg(sheet_ + 1);
+        if (l_.sheets > 1)
+            sheet += QStringLiteral(" из %1").arg(l_.sheets);
+        Cell(QRectF(xd, y2, TitleDateColumn, TitleRow), sheet + u' ' + PaperName(info_.paper), TextHeight);
+        const QChar sep = info_.decimalSeparator;
         const QString data = QStringLiteral("m = %1   z1 = %2   z2 = %3   aw = %4")
-                                 .arg(Number(d_.m, 4))
+                                 .arg(Number(d_.m, 4, sep))
                                  .arg(d_.gear1.z)
                                  .arg(d_.gear2.z)
-                                 .arg(Number(d_.aw, 4));
+                                 .arg(Number(d_.aw, 4, sep));
         Cell(QRectF(r.left(), y2 + TitleRow, r.width(), TitleRow), data, TextHeight);
     }
 
-    QString ScaleText() const
-    {
-        return QStringLiteral("M ") + Number(d_.koef * info_.printScale, 4) + QStringLiteral(":1");
-    }
-
-    // Up to `decimals` decimals, trailing zeros dropped, with the sheet's decimal separator.
-    QString Number(double v, int decimals) const
-    {
-        QString s = QString::number(v, 'f', decimals);
-        if (s.contains(u'.')) {
-            while (s.endsWith(u'0'))
-                s.chop(1);
-            if (s.endsWith(u'.'))
-                s.chop(1);
-        }
-        s.replace(u'.', info_.decimalSeparator);
-        return s;
-    }
-
+    // A title block cell's text from its left side, on the cell's middle.
     void Cell(const QRectF& r, const QString& text, double height)
     {
-        p_.setFont(MmFont(p_, height));
         p_.setPen(Qt::black);
-        p_.drawText(r.adjusted(2.0, 0, -2.0, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
+        DrawText(p_, QPointF(r.left() + 2.0, r.center().y() + height / 2), text, height);
     }
 
     // A label at its baseline's start; none when that lies outside the frame.
@@ -422,14 +483,15 @@ private:
     {
         if (!frame_.contains(baseline))
             return;
-        p_.setFont(MmFont(p_, height));
         p_.setPen(c);
-        p_.drawText(baseline, text);
+        DrawText(p_, baseline, text, height);
     }
 
     QPainter& p_;
     const TMeshDrawing& d_;
     const TSheetInfo& info_;
+    const TSheetLayout& l_;
+    int sheet_;
     QRectF frame_;
     QRectF clip_; // the frame's part that the device shows
 };
@@ -506,26 +568,14 @@ QRectF SheetFrame(TPaper paper)
     return { FrameLeft, FrameOther, s.width() - FrameLeft - FrameOther, s.height() - 2 * FrameOther };
 }
 
-QPointF SheetPoint(const TMeshDrawing& d, TPaper paper, TPoint w)
+void PaintSheet(QPainter& p, const TMeshDrawing& d, const TSheetInfo& info, const TSheetLayout& layout, int sheet)
 {
-    const QPointF c = SheetFrame(paper).center();
-    return { c.x() + (w.x - d.p.x) * d.koef, c.y() - (w.y - d.p.y) * d.koef };
+    TSheetPainter(p, d, info, layout, sheet).Paint();
 }
 
-TShownTeeth ShownTeeth(const TMeshDrawing& d, const TGearOutline& g, TPaper paper)
+void PaintSheet(QPainter& p, const TMeshDrawing& d, const TSheetInfo& info, int sheet)
 {
-    const QPointF c = SheetPoint(d, paper, g.centre);
-    const double r = g.rg * d.koef;
-    if (SheetFrame(paper).contains(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r)))
-        return { 0, g.z - 1 };
-    // Tooth 0 is on one side of P and tooth -1 on the other.
-    const int each = std::min(TeethEachSide, g.z / 2);
-    return { -each, each - 1 };
-}
-
-void PaintSheet(QPainter& p, const TMeshDrawing& d, const TSheetInfo& info)
-{
-    TSheetPainter(p, d, info).Paint();
+    PaintSheet(p, d, info, SheetLayout(d, info), sheet);
 }
 
 void MapSheetTo(QPainter& p, TPaper paper, const QRectF& target)

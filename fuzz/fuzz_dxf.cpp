@@ -256,7 +256,7 @@ void CheckSvg(const QString& author)
     TSheetInfo info;
     info.paper = TPaper::A4;
     info.author = author;
-    info.tableRows = { author };
+    info.tables = { TSheetTable { author, { author }, { { author } } } };
     info.date = QDate(2024, 1, 1);
     QXmlStreamReader xml(SheetSvg(fixture->sheet, info));
     while (!xml.atEnd())

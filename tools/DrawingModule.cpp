@@ -53,8 +53,8 @@ private:
     std::unique_ptr<QGuiApplication> app_;
 };
 
-std::optional<QString> Draw(
-    const TMeshCalc& calc, const TDrawingRequest& request, const QString& path, QByteArray& bytes)
+std::optional<QString> Draw(const TMeshCalc& calc, const TDrawingRequest& request, const QString& path,
+    QList<QPair<QString, QByteArray>>& files)
 {
     try {
         std::optional<TPaintingApplication> app;
@@ -63,10 +63,12 @@ std::optional<QString> Draw(
         TSheetInfo info;
         info.paper = Papers[request.paper];
         info.author = request.author;
-        info.tableRows = request.tableRows;
+        info.tables = request.tables;
         info.decimalSeparator = request.decimalSeparator;
         info.date = request.date;
-        bytes = DrawingFile(calc, request.koef, info, path);
+        files.clear();
+        for (const TDrawingOutput& f : DrawingFiles(calc, request.koef, info, path))
+            files.append({ f.path, f.bytes });
         return std::nullopt;
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());

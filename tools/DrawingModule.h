@@ -7,8 +7,12 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+
+#include "SheetTables.h"
 
 struct TMeshCalc;
 
@@ -18,14 +22,15 @@ inline constexpr const char* DrawingModuleName = "gearmesh-report-drawing.so";
 // The function the module exports, returning its TDrawingModuleApi.
 inline constexpr const char* DrawingModuleEntry = "GearmeshReportDrawingModule";
 // Raised whenever TDrawingModuleApi changes.
-inline constexpr int DrawingModuleVersion = 3;
+inline constexpr int DrawingModuleVersion = 4;
 
 // What the sheet shows besides the pair.
 struct TDrawingRequest {
     double koef = 0.0;
     QString author;
     int paper = -1; // an index of `paper`
-    QStringList tableRows;
+    QList<TSheetTable> tables; // the gear data table first
+
     QChar decimalSeparator = u'.';
     QDate date; // the title block's day
 };
@@ -37,11 +42,12 @@ struct TDrawingModuleApi {
     // The paper of a name (A4, A3, A2, A1, any case) as an index for TDrawingRequest; -1 for
     // another name; the default paper for an empty name.
     int (*paper)(const QString& name);
-    // The bytes of the file `path` of the record drawn as asked, in the format of its extension;
-    // the reason when it cannot be drawn. Writes nothing. Creates the QGuiApplication that
-    // painting needs, on the offscreen platform, for as long as it paints. Never throws.
-    std::optional<QString> (*draw)(
-        const TMeshCalc& calc, const TDrawingRequest& request, const QString& path, QByteArray& bytes);
+    // The files of the record drawn as asked, in the format of the extension of `path`: the path
+    // and bytes of each (an SVG per sheet, the second as "name-2.svg" beside `path`); the reason
+    // when it cannot be drawn. Writes nothing. Creates the QGuiApplication that painting needs,
+    // on the offscreen platform, for as long as it paints. Never throws.
+    std::optional<QString> (*draw)(const TMeshCalc& calc, const TDrawingRequest& request, const QString& path,
+        QList<QPair<QString, QByteArray>>& files);
 };
 
 using TDrawingModuleEntry = const TDrawingModuleApi* (*)();

@@ -12,6 +12,7 @@
 #include "SafeFile.h"
 #include "ToolOptions.h"
 #include "CheckTables.h"
+#include "SheetTables.h"
 #include "DrawingModule.h"
 #include "ReportFile.h"
 #include "ToolCase.h"
@@ -33,17 +34,17 @@ std::optional<QString> CheckDrawing(const TDrawingModuleApi& module, const TOpti
 
 // The bytes of the drawing of the case that was done; the reason when it cannot be drawn.
 std::optional<QString> DrawingBytes(const TDrawingModuleApi& module, int paper, const TOptions& o,
-    const TCaseResult& c, QDate date, QByteArray& bytes)
+    const TCaseResult& c, QDate date, QList<QPair<QString, QByteArray>>& files)
 {
     const TMeshCalc& calc = *c.geometry;
     TDrawingRequest request;
     request.koef = calc.koef;
     request.author = o.in.author;
     request.paper = paper;
-    request.tableRows = CaseCheckTables(c, o.cases.sep);
+    request.tables = CaseSheetTables(c, o.cases.sep);
     request.decimalSeparator = o.cases.sep;
     request.date = date;
-    return module.draw(calc, request, *o.drawing, bytes);
+    return module.draw(calc, request, *o.drawing, files);
 }
 
 // The files of a case that was done, all replaced or none: each is made in full beside its
@@ -119,12 +120,13 @@ TToolResult RunOneCase(const TOptions& o, QDate today)
         return Refused(r, QString::fromUtf8(e.what()));
     }
     if (module) {
-        QByteArray bytes;
-        if (const auto wrong = DrawingBytes(*module, paper, o, c, today, bytes)) {
+        QList<QPair<QString, QByteArray>> drawing;
+        if (const auto wrong = DrawingBytes(*module, paper, o, c, today, drawing)) {
             r.out = reportToStdout ? QByteArray() : r.out;
             return Refused(r, *wrong);
         }
-        files.emplace_back(*o.drawing, bytes);
+        for (const auto& [path, bytes] : drawing)
+            files.emplace_back(path, bytes);
     }
     if (const auto wrong = WriteFiles(files)) {
         r.out = reportToStdout ? QByteArray() : r.out;

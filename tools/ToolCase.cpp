@@ -6,6 +6,7 @@
 #include "CheckTables.h"
 #include "DesignChecks.h"
 #include "ReportJson.h"
+#include "SheetTables.h"
 #include "ReportTool.h"
 #include "Workflow.h"
 
@@ -124,6 +125,12 @@ QStringList CaseCheckTables(const TCaseResult& r, QChar sep)
 {
     const TAccuracyResult* accuracy = r.rating.accuracy ? &*r.rating.accuracy : nullptr;
     return r.checks ? CheckTables(*r.geometry, *r.checks, sep, accuracy) : CheckTables(*r.geometry, sep);
+}
+
+QList<TSheetTable> CaseSheetTables(const TCaseResult& r, QChar sep)
+{
+    const TAccuracyResult* accuracy = r.rating.accuracy ? &*r.rating.accuracy : nullptr;
+    return r.checks ? SheetTables(*r.geometry, *r.checks, sep, accuracy) : SheetTables(*r.geometry, sep);
 }
 
 QStringList CaseLines(const TCaseResult& r, const TCaseSettings& s)

@@ -13,6 +13,7 @@
 #include "DesignChecks.h"
 #include "LoadInputs.h"
 #include "MeshCalc.h"
+#include "SheetTables.h"
 #include "WorkflowView.h"
 
 // The texts of one case, as the options or a row of a batch file give them.
@@ -65,6 +66,8 @@ TCaseResult RunCase(const TCaseInputs& inputs, const TCaseSettings& settings);
 QStringList CaseLines(const TCaseResult& result, const TCaseSettings& settings);
 // The two check tables of a case that was done, with its accuracy.
 QStringList CaseCheckTables(const TCaseResult& result, QChar sep);
+// The same tables as the drawing's sheet sets them, as cells.
+QList<TSheetTable> CaseSheetTables(const TCaseResult& result, QChar sep);
 // `lines` each ended by '\n', in UTF-8.
 QByteArray LinesText(const QStringList& lines);
 // The case's JSON object in one line without its line end; with a "row" member when given, and

@@ -8,7 +8,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 
-#include "CheckTables.h"
+#include "SheetTables.h"
 #include "DrawingExport.h"
 #include "DrawingView.h"
 #include "Main.h"
@@ -54,7 +54,7 @@ void TForm1::btDrawingClick()
         meshWindow_->SetDrawing(drawingPanel_);
         // The load inputs change the tables of the pair shown; the sheet takes them.
         QObject::connect(meshWindow_.get(), &TMeshWindow::tablesChanged, meshWindow_.get(),
-            [this] { drawingPanel_->SetTableRows(meshWindow_->TableLines()); });
+            [this] { drawingPanel_->SetTables(meshWindow_->SheetTables()); });
         const std::optional<TMeshCalc>& geometry = flow_.Geometry();
         ShowGeometry(geometry ? &*geometry : nullptr);
     }
@@ -79,7 +79,7 @@ void TForm1::ShowGeometry(const TMeshCalc* geometry)
         meshWindow_->SetKoef(geometry->koef, sep);
     } else {
         meshWindow_->UpdateFromRecord(*geometry, geometry->koef, sep);
-        drawingPanel_->SetTableRows(meshWindow_->TableLines());
+        drawingPanel_->SetTables(meshWindow_->SheetTables());
     }
     // A pair that cannot be drawn shows the reason in the view.
     drawingPanel_->SetDrawing(*geometry, geometry->koef, flow_.Text(TField::edInputName), sep);

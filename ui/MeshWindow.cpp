@@ -368,7 +368,7 @@ void TMeshWindow::ShowAll()
     ShowChecks(checks, sep_, accuracy);
     ShowGearData(record_, checks, sep_, accuracy);
     ShowStrength(rating.strength, load, sep_);
-    tableLines_ = CheckTables(record_, checks, sep_, accuracy);
+    sheetTables_ = ::SheetTables(record_, checks, sep_, accuracy);
 }
 
 void TMeshWindow::ShowStrength(const std::optional<TStrengthResult>& strength, const TLoadCase& load, QChar sep)
@@ -415,7 +415,7 @@ void TMeshWindow::Clear()
     record_ = TMeshCalc {};
     shown_ = false;
     koef_ = 0.0;
-    tableLines_.clear();
+    sheetTables_.clear();
     tbChecks->setRowCount(0);
     tbGearData->setRowCount(0);
     tbStrength->setRowCount(0);

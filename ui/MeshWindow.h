@@ -12,6 +12,7 @@
 #include "DesignChecks.h"
 #include "LoadInputs.h"
 #include "MeshCalc.h"
+#include "SheetTables.h"
 
 class QComboBox;
 class QGroupBox;
@@ -38,7 +39,8 @@ public:
     // The window keeps its own copy of the record.
     void UpdateFromRecord(const TMeshCalc& calc, double koef, QChar sep = u'.');
     // The two check tables as text lines, as shown (for the sheet).
-    QStringList TableLines() const { return tableLines_; }
+    // The tables of the pair shown, with the tolerances when asked for, as the sheet sets them.
+    const QList<TSheetTable>& SheetTables() const { return sheetTables_; }
     // Shows a new drawing scale; the tables keep the pair of the last update.
     void SetKoef(double koef, QChar sep = u'.');
     // Empties both tables and the scale.
@@ -95,5 +97,5 @@ private:
     bool shown_ = false; // a record is shown (UpdateFromRecord since the last Clear)
     QChar sep_ = u'.';
     double koef_ = 0.0;
-    QStringList tableLines_;
+    QList<TSheetTable> sheetTables_;
 };

@@ -8,12 +8,12 @@
 // Every digit differs from today's on most days.
 inline const QDate SheetDay(2028, 2, 29);
 
-inline TSheetInfo Sheet(const QString& author, TPaper paper, const QStringList& tableRows = {})
+inline TSheetInfo Sheet(const QString& author, TPaper paper, const QList<TSheetTable>& tables = {})
 {
     TSheetInfo info;
     info.paper = paper;
     info.author = author;
-    info.tableRows = tableRows;
+    info.tables = tables;
     info.date = SheetDay;
     return info;
 }

@@ -220,11 +220,13 @@ TEST_F(DrawingFiles, PdfTitleBlockNamesAuthorScaleAndDrawing)
 {
     const QString pdf = Path("sheet.pdf");
     ExportDrawing(PublishedPair(), 2.5,
-        Sheet(QStringLiteral("Сидоров С.С."), TPaper::A3, { QStringLiteral("eps = 1.2   ok") }), pdf);
+        Sheet(QStringLiteral("Сидоров С.С."), TPaper::A3,
+            { TSheetTable { QStringLiteral("Проверка"), { QStringLiteral("Величина") }, { { QStringLiteral("eps = 1.2") } } } }),
+        pdf);
     const TRun r = RunTool(Tool("pdftotext"), { pdf, QStringLiteral("-") });
     ASSERT_EQ(r.exitCode, 0) << r.out.toStdString();
     for (const QString& want :
-        { QStringLiteral("Картина зацепления"), QStringLiteral("Сидоров С.С."), QStringLiteral("M 2.5:1"),
+        { QStringLiteral("Картина зацепления"), QStringLiteral("Сидоров С.С."), QStringLiteral("М 2.5:1"),
             QStringLiteral("eps = 1.2"), QStringLiteral("29.02.2028") })
         EXPECT_TRUE(r.out.contains(want)) << want.toStdString() << " not in\n" << r.out.toStdString();
 }
@@ -242,13 +244,13 @@ TEST_F(DrawingFiles, PdfOnASmallerPageIsFittedWithItsScaleInTheTitle)
     EXPECT_TRUE(size.out.contains(QStringLiteral("(A4)"))) << size.out.toStdString();
     const TRun text = RunTool(Tool("pdftotext"), { pdf, QStringLiteral("-") });
     // 5 times 297 / 841, with up to four decimals.
-    EXPECT_TRUE(text.out.contains(QStringLiteral("M 1.7658:1"))) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains(QStringLiteral("М 1.7658:1"))) << text.out.toStdString();
     // On its own page size the sheet stays 1:1.
     f.open(QIODevice::WriteOnly);
     f.write(SheetPdfOnPage(d, info, QPageSize(QPageSize::A1)));
     f.close();
     EXPECT_TRUE(
-        RunTool(Tool("pdftotext"), { pdf, QStringLiteral("-") }).out.contains(QStringLiteral("M 5:1")));
+        RunTool(Tool("pdftotext"), { pdf, QStringLiteral("-") }).out.contains(QStringLiteral("М 5:1")));
 }
 
 TEST_F(DrawingFiles, CentresOutsideTheFrameAreMarkedAtItsEdge)
@@ -262,8 +264,9 @@ TEST_F(DrawingFiles, CentresOutsideTheFrameAreMarkedAtItsEdge)
     // published pair at 1:1 fits whole, with every tooth drawn.
     for (const TCase& tc : { TCase { DefaultPair(), 5.0, true }, TCase { PublishedPair(), 1.0, false } }) {
         const TMeshDrawing d = BuildMeshDrawing(tc.calc, tc.koef);
+        const TSheetLayout layout = SheetLayout(d, Sheet(QStringLiteral("Автор"), TPaper::A1));
         for (const TGearOutline* g : { &d.gear1, &d.gear2 }) {
-            const TShownTeeth t = ShownTeeth(d, *g, TPaper::A1);
+            const TShownTeeth t = ShownTeeth(layout, *g);
             if (tc.outside) {
                 EXPECT_EQ(t.first, -3);
                 EXPECT_EQ(t.last, 2);
@@ -271,11 +274,17 @@ TEST_F(DrawingFiles, CentresOutsideTheFrameAreMarkedAtItsEdge)
                 EXPECT_EQ(t.last - t.first + 1, g->z);
             }
         }
+        // Each centre outside the frame has its arrow, and its distance from P in the legend.
+        const QRectF frame = SheetFrame(TPaper::A1);
+        const bool o1Outside = !frame.contains(SheetPoint(d, layout, d.o1));
+        const bool o2Outside = !frame.contains(SheetPoint(d, layout, d.o2));
+        EXPECT_EQ(o1Outside || o2Outside, tc.outside);
+        EXPECT_EQ(layout.legend.contains(TLegendItem::CentresOutside), tc.outside);
         const QString pdf = Path("centres.pdf");
         ExportDrawing(tc.calc, tc.koef, Sheet(QStringLiteral("Автор"), TPaper::A1), pdf);
         const QString text = RunTool(Tool("pdftotext"), { pdf, QStringLiteral("-") }).out;
-        EXPECT_EQ(text.contains(QStringLiteral("O1: PO = 65 мм")), tc.outside) << text.toStdString();
-        EXPECT_EQ(text.contains(QStringLiteral("O2: PO = 130 мм")), tc.outside);
+        EXPECT_EQ(text.contains(QStringLiteral("O1: PO = 65 мм")), o1Outside) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("O2: PO = 130 мм")), o2Outside);
         EXPECT_EQ(text.contains(QStringLiteral("PO =")), tc.outside);
     }
 }
@@ -340,6 +349,9 @@ TEST_F(DrawingFiles, PdfBasePitchMarksAreKoefBasePitchesApart)
         ASSERT_FALSE(img.isNull());
         std::vector<QPointF> marks = RedBlobs(img);
         const TMeshDrawing d = BuildMeshDrawing(tc.calc, tc.koef);
+        // The legend's sample of the marks is not one of them.
+        const QRectF legend = SheetLayout(d, Sheet(QStringLiteral("Автор"), TPaper::A4)).legendRect;
+        std::erase_if(marks, [&](QPointF px) { return legend.contains(px * MmPerInch / Dpi); });
         ASSERT_EQ(marks.size(), d.pitchMarks.size());
         ASSERT_GE(marks.size(), 2u);
         std::sort(marks.begin(), marks.end(), [](QPointF a, QPointF b) { return a.x() > b.x(); });

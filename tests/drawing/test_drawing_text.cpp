@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -231,14 +232,28 @@ TEST_F(HostileAuthor, SvgIsXmlAndHoldsTheSheetsText)
     for (const THostile& h : Hostile()) {
         SCOPED_TRACE(h.name);
         const QString svg = Path(QString::fromLatin1(h.name) + QStringLiteral(".svg"));
-        // The author both in the title block and as a row of the tables.
-        ExportDrawing(calc, Koef, Sheet(h.author, TPaper::A4, { h.author }), svg);
-        const TProgramRun lint = RunProgram(xmllint, { QStringLiteral("--noout"), svg });
-        EXPECT_EQ(lint.exitCode, 0) << lint.out.left(2000).toStdString();
-        QString error;
-        const QString texts = SvgTexts(ReadAll(svg), error);
-        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-        EXPECT_EQ(texts.count(h.sheet), 2) << texts.left(2000).toStdString();
+        // The author both in the title block and as a heading and a cell of a table.
+        ExportDrawing(calc, Koef, Sheet(h.author, TPaper::A4, { TSheetTable { QStringLiteral("Таблица"), { h.author }, { { h.author } } } }), svg);
+        // The title block on the first sheet, the table on the second when it does not fit beside.
+        QString texts;
+        int sheets = 0;
+        for (int sheet = 0; sheet < 2; ++sheet) {
+            const QString file = SheetFilePath(svg, sheet);
+            if (sheet > 0 && !QFileInfo::exists(file))
+                break;
+            ++sheets;
+            const TProgramRun lint = RunProgram(xmllint, { QStringLiteral("--noout"), file });
+            EXPECT_EQ(lint.exitCode, 0) << lint.out.left(2000).toStdString();
+            QString error;
+            texts += SvgTexts(ReadAll(file), error);
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        }
+        // In each sheet's title block, and as the table's heading and cell.
+        // Counted without overlaps: the heading and the cell may run into each other.
+        int found = 0;
+        for (qsizetype at = texts.indexOf(h.sheet); at >= 0; at = texts.indexOf(h.sheet, at + h.sheet.size()))
+            ++found;
+        EXPECT_EQ(found, sheets + 2) << texts.left(2000).toStdString();
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include "DrawingTestSupport.h"
 #include "DrawingView.h"
 #include "MeshCalc.h"
+#include "SheetTables.h"
 
 namespace {
 
@@ -243,6 +245,46 @@ TEST_F(DrawingPanelTest, PaperChoiceResizesTheSheet)
     // Both fitted: the same aspect ratio, 841 / 594 against 297 / 210.
     EXPECT_NEAR(a1.width() / a1.height(), 841.0 / 594.0, 1e-9);
     EXPECT_NEAR(a4.width() / a4.height(), 297.0 / 210.0, 1e-9);
+}
+
+TEST_F(DrawingPanelTest, TablesThatDoNotFitBesideTheMeshAreOnTheSecondSheet)
+{
+    auto* sheet = Find<QComboBox>("cbSheet");
+    // Without tables there is one sheet.
+    EXPECT_EQ(View()->Sheets(), 1);
+    EXPECT_FALSE(sheet->isEnabled());
+    // The default pair at 5:1 on A1 leaves no room beside it for the tables.
+    panel->SetTables(SheetTables(DefaultPair()));
+    ASSERT_EQ(View()->Sheets(), 2);
+    EXPECT_TRUE(sheet->isEnabled());
+    sheet->setCurrentIndex(1);
+    EXPECT_EQ(View()->ShownSheet(), 1);
+    // The second sheet holds the tables and no tooth: the view paints no gear colour there.
+    const QImage second = View()->grab().toImage();
+    sheet->setCurrentIndex(0);
+    const QImage first = View()->grab().toImage();
+    const auto gearPixels = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                n += c.green() > c.red() + 60 && c.green() > c.blue() + 60; // gear 1's green
+            }
+        return n;
+    };
+    EXPECT_GT(gearPixels(first), 100);
+    EXPECT_EQ(gearPixels(second), 0);
+    // Printing hands over both sheets, a page each.
+    panel->findChild<QPushButton*>(QStringLiteral("btPrint"))->click();
+    ASSERT_EQ(printed.size(), 1);
+    const QString pdf = QString::fromLatin1(printed[0]);
+    EXPECT_EQ(pdf.count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))), 2) << "pages in the printed PDF";
+    // A paper with room for them again brings the selector back to the one sheet.
+    panel->SetDrawing(PublishedPair(), 1.0, QStringLiteral("Иванов"));
+    panel->SetTables(SheetTables(PublishedPair()));
+    EXPECT_EQ(View()->Sheets(), 1);
+    EXPECT_EQ(View()->ShownSheet(), 0);
+    EXPECT_FALSE(sheet->isEnabled());
 }
 
 } // namespace

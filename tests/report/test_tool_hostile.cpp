@@ -157,9 +157,11 @@ TEST_F(Hostile, ReportAndDrawingAreWrittenTogether)
     const TToolResult r = RunExecutable(Defaults + std::vector<std::string> { "--output", rep, "--drawing", svg });
     ASSERT_EQ(r.exitCode, ExitOk) << r.err.toStdString();
     const std::map<QString, QByteArray> files = Files();
-    ASSERT_EQ(files.size(), 2u) << "no temporary file left";
+    // The tables do not fit beside the mesh at 5:1 on A1: their sheet is mesh-2.svg.
+    ASSERT_EQ(files.size(), 3u) << "no temporary file left";
     EXPECT_TRUE(files.at("rep.txt").startsWith(EncodeReport(QStringLiteral("Автор расчета   Автор\n"))));
     EXPECT_TRUE(files.at("mesh.svg").contains("<svg"));
+    EXPECT_TRUE(files.at("mesh-2.svg").contains("Проверка зацепления"));
 }
 
 TEST_F(Hostile, OutputDashIsStandardOutput)

@@ -298,12 +298,14 @@ TEST_F(ReportToolDrawing, SvgOnEachPaper)
         EXPECT_EQ(r.exitCode, ExitOk) << r.err.toStdString();
         EXPECT_EQ(r.err, QByteArray()) << "Qt's notes stay off standard error";
         EXPECT_EQ(r.out, RunReportTool(Published).out) << "the report as without the drawing";
-        const QByteArray bytes = ReadFile(svg);
-        EXPECT_EQ(SvgSize(bytes), std::pair(QString::fromLatin1(p.width), QString::fromLatin1(p.height)));
-        // The check tables are on the sheet, at the scale the window starts with.
+        const QByteArray first = ReadFile(svg);
+        EXPECT_EQ(SvgSize(first), std::pair(QString::fromLatin1(p.width), QString::fromLatin1(p.height)));
+        // The check tables are on the sheet or on the second sheet beside it, at the scale the
+        // window starts with.
+        const QByteArray bytes = first + ReadFile(Path("mesh-2.svg"));
         EXPECT_TRUE(bytes.contains("Проверка зацепления")) << "the check table's title";
         EXPECT_TRUE(bytes.contains("Коэффициент торцового перекрытия"));
-        EXPECT_TRUE(bytes.contains(">M 5:1<"));
+        EXPECT_TRUE(first.contains(">М 5:1<"));
     }
 }
 
@@ -314,8 +316,8 @@ TEST_F(ReportToolDrawing, SheetNumbersTakeTheSeparator)
     const TToolResult r = RunExecutable({ "--aw", "195", "--u", "2", "--m", "8", "--koef", "2,5", "--sep",
         ",", "--drawing", svg, "--paper", "A4" });
     ASSERT_EQ(r.exitCode, ExitOk) << r.err.toStdString();
-    const QString text = QString::fromUtf8(ReadFile(svg));
-    EXPECT_TRUE(text.contains(QStringLiteral(">M 2,5:1<"))) << "the scale";
+    const QString text = QString::fromUtf8(ReadFile(svg) + ReadFile(Path("mesh-2.svg")));
+    EXPECT_TRUE(text.contains(QStringLiteral(">М 2,5:1<"))) << "the scale";
     EXPECT_TRUE(text.contains(QStringLiteral("22,296"))) << "the working angle";
     EXPECT_TRUE(text.contains(QStringLiteral("1,464"))) << "the contact ratio in the check table";
     EXPECT_FALSE(text.contains(QStringLiteral("22.296")));

@@ -211,7 +211,12 @@ TEST_F(DrawingWindowTest, TablesAndDrawingFollowTheCalculationTheStepsAndTheScal
     EXPECT_EQ(Panel()->Sheet()->gear2.z, 32);
     EXPECT_EQ(Panel()->Sheet()->koef, 5.0);
     EXPECT_EQ(Panel()->SheetInfo().author, QStringLiteral("Автор"));
-    EXPECT_TRUE(Panel()->SheetInfo().tableRows.join(u'\n').contains(QStringLiteral("146.832")));
+    // The sheet's gear data table holds the wheel's tip diameter as a cell.
+    ASSERT_FALSE(Panel()->SheetInfo().tables.isEmpty());
+    bool tipDiameter = false;
+    for (const QStringList& row : Panel()->SheetInfo().tables.first().rows)
+        tipDiameter = tipDiameter || row.contains(QStringLiteral("146.832"));
+    EXPECT_TRUE(tipDiameter);
 
     // A step alone leaves the last calculated pair; "Перерасчет" brings the new one.
     const QList<QStringList> checksBefore
@@ -240,7 +245,7 @@ TEST_F(DrawingWindowTest, TablesAndDrawingFollowTheCalculationTheStepsAndTheScal
     // The scale: only lbKoef and the sheet change; the tables keep their rows, selected or not.
     auto* checks = form->MeshWindow()->findChild<QTableWidget*>(QStringLiteral("tbChecks"));
     checks->selectRow(4);
-    const QStringList rowsBefore = Panel()->SheetInfo().tableRows;
+    const QList<TSheetTable> rowsBefore = Panel()->SheetInfo().tables;
     const QTableWidgetItem* itemBefore = checks->item(0, 1);
     for (int i = 0; i < 3; ++i)
         QTest::mouseClick(Find<QWidget>("sbKoef"), Qt::LeftButton, {}, QPoint(8, 4));
@@ -250,7 +255,7 @@ TEST_F(DrawingWindowTest, TablesAndDrawingFollowTheCalculationTheStepsAndTheScal
     EXPECT_EQ(Panel()->Sheet()->koef, calc.koef);
     EXPECT_EQ(checks->item(0, 1), itemBefore) << "the tables were filled again";
     EXPECT_EQ(checks->currentRow(), 4);
-    EXPECT_EQ(Panel()->SheetInfo().tableRows, rowsBefore);
+    EXPECT_EQ(Panel()->SheetInfo().tables, rowsBefore);
     EXPECT_EQ(Gear("Число зубьев z"), (QStringList { "17", "34" }));
 
     // "Новый": no pair, no drawing.
@@ -300,7 +305,11 @@ TEST_F(DrawingWindowTest, LoadTabFollowsTheCalculationAndTheSteps)
             (QStringList { sh1, sh2 }));
     };
     expectSH(calc);
-    EXPECT_TRUE(Panel()->SheetInfo().tableRows.join(u'\n').contains(QStringLiteral("ISO 1328-1:2013")));
+    bool grade = false;
+    for (const TSheetTable& table : Panel()->SheetInfo().tables)
+        for (const QStringList& row : table.rows)
+            grade = grade || row.join(u' ').contains(QStringLiteral("ISO 1328-1:2013"));
+    EXPECT_TRUE(grade) << "the sheet's gear data table gives the accuracy class";
     const QStringList first = TableRow("tbStrength", QStringLiteral("Контактное напряжение sigmaH"));
 
     // z 17/34 takes no shift on the pinion, which is undercut: the strength is refused with the reason.

@@ -416,5 +416,9 @@ TEST_F(LoadTabTest, AccuracyInTheTablesAndTheSheet)
     EXPECT_TRUE(gear.contains(Row({ "Допуск единичного шага fpT, мкм", "12", "13" })));
     EXPECT_EQ(Checks()[9][0], QStringLiteral("Боковой зазор по нормали jn с допусками, мм"));
     EXPECT_EQ(StatusCell(9)->background().color(), StatusColour(TCheckStatus::Ok));
-    EXPECT_TRUE(window->TableLines().join(u'\n').contains(QStringLiteral("Допуск радиального биения FrT")));
+    bool frT = false;
+    for (const TSheetTable& table : window->SheetTables())
+        for (const QStringList& row : table.rows)
+            frT = frT || row.value(0).startsWith(QStringLiteral("Допуск радиального биения FrT"));
+    EXPECT_TRUE(frT) << "the sheet's gear data table takes the tolerances";
 }

@@ -1115,10 +1115,10 @@ TEST_F(DrawingPrint, ASheetLargerThanThePageIsFittedWithItsScaleInTheTitleBlock)
     EXPECT_NEAR(sentPage.height(), want.height(), 1.0);
     const double fit = std::min(want.width() / 841.0, want.height() / 594.0);
     EXPECT_TRUE(
-        sentText.contains(QStringLiteral("M ") + QString::number(5.0 * fit, 'f', 4) + QStringLiteral(":1")))
+        sentText.contains(QStringLiteral("М ") + QString::number(5.0 * fit, 'f', 4) + QStringLiteral(":1")))
         << sentText.toStdString();
     // The title block's day from the window's clock, in the document it submitted.
-    for (const QString& want : { SheetDay.toString(QStringLiteral("dd.MM.yyyy")), QStringLiteral("Лист 1 A1") })
+    for (const QString& want : { SheetDay.toString(QStringLiteral("dd.MM.yyyy")), QStringLiteral("Лист 1 из 2 A1") })
         EXPECT_TRUE(sentText.contains(want)) << want.toStdString() << " not in " << sentText.toStdString();
 }
 
@@ -1141,11 +1141,11 @@ TEST_F(DrawingPrint, ASheetOfThePagesSizePrintsOneToOne)
     const auto [page, text] = Printed(pdf);
     EXPECT_NEAR(page.width(), want.width(), 1.0);
     EXPECT_NEAR(page.height(), want.height(), 1.0);
-    // "M 5:1": its Latin M does not come back from the queue as text.
+    // "М 5:1": its М does not come back from the queue as text.
     EXPECT_TRUE(text.contains(QStringLiteral("5:1"))) << text.toStdString();
     const QString spooled
         = Cups().dir + QStringLiteral("/spool/d%1-001").arg(JobIds().back(), 5, 10, QChar(u'0'));
-    EXPECT_TRUE(Printed(spooled).second.contains(QStringLiteral("M 5:1")));
+    EXPECT_TRUE(Printed(spooled).second.contains(QStringLiteral("М 5:1")));
 }
 
 TEST_F(DrawingPrint, ARefusedOrMissingPrinterIsTheGeneralFaultReport)
