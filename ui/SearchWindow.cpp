@@ -54,6 +54,7 @@ constexpr double DefaultXStep = 0.05;
 // The decimals of the table's numbers.
 constexpr int ShiftDecimals = 4, AwDecimals = 4, FactorDecimals = 3;
 constexpr int TablePrecision = 15;
+constexpr int RowPadding = 6; // pixels above and below a row's text
 // A key that sorts a value not computed below every computed one.
 constexpr double NoKey = -std::numeric_limits<double>::infinity();
 // The item data holding the variant's index in the result.
@@ -245,7 +246,9 @@ void TSearchWindow::BuildControls()
     tbVariants->setWordWrap(false);
     tbVariants->verticalHeader()->hide();
     tbVariants->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tbVariants->horizontalHeader()->setStretchLastSection(true);
+    tbVariants->verticalHeader()->setDefaultSectionSize(tbVariants->fontMetrics().height() + RowPadding);
+    // Unsorted until the user clicks a heading: the rows in the engine's order.
+    tbVariants->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     tbVariants->setSortingEnabled(true);
     btToCalculation = Named(new QPushButton(QStringLiteral("В расчет")), "btToCalculation");
 
@@ -263,6 +266,13 @@ void TSearchWindow::BuildControls()
     column->addWidget(tbVariants, 1);
     column->addLayout(endRow);
 
+    // The empty tolerance is the default for the u typed.
+    connect(edU, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const std::optional<double> u = TextToFloat(text, sep_);
+        edUTolerance->setPlaceholderText(u && *u > 0.0
+                ? QStringLiteral("%1 (по умолчанию)").arg(FormatGeneral(DefaultRatioTolerance(*u), TablePrecision, 0, sep_))
+                : QString());
+    });
     connect(cbModuleSource, &QComboBox::currentIndexChanged, this, [this] { ModesChanged(); });
     connect(cbCentreMode, &QComboBox::currentIndexChanged, this, [this] { ModesChanged(); });
     connect(btFind, &QPushButton::clicked, this, [this] { Guard([this] { StartSearch(); }); });
