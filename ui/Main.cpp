@@ -16,6 +16,7 @@
 #include "DrawingView.h"
 #include "MeshWindow.h"
 #include "Pravila.h"
+#include "SearchWindow.h"
 #include "ReportMemo.h"
 #include "SpinButton.h"
 
@@ -256,6 +257,8 @@ void TForm1::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
     if (form2_)
         form2_->close();
+    if (searchWindow_)
+        searchWindow_->close();
     if (meshWindow_)
         meshWindow_->close();
     QCoreApplication::quit();

@@ -22,7 +22,9 @@ class QPushButton;
 class TDrawingPanel;
 class TForm2;
 class TMeshWindow;
+class TSearchWindow;
 class TSpinButton;
+struct TVariant;
 
 // The window copies the workflow's texts and switches to its widgets as they
 // change, hands the user's texts and clicks to the workflow, and shows its
@@ -43,6 +45,8 @@ public:
     const TWorkflow& Workflow() const { return flow_; }
     // The window "Картина зацепления", once "Чертеж" has made it; nullptr before.
     TMeshWindow* MeshWindow() const { return meshWindow_.get(); }
+    // The window "Подбор зацепления", once "Подбор…" has made it; nullptr before.
+    TSearchWindow* SearchWindow() const { return searchWindow_.get(); }
     // The day the drawing's title block gives; today unless set.
     void SetClock(TClock clock);
 
@@ -83,6 +87,12 @@ private:
     void ShowGeometry(const TMeshCalc* geometry);
     // "Печать" of the drawing: the sheet on the default printer's page.
     void PrintSheet();
+    // "Подбор…" and the search window's requests (MainSearch.cpp).
+    void OpenSearch();
+    // The mesh window shows the pair of `variant`, the workflow's geometry staying as it is.
+    void ShowVariant(const TVariant& variant);
+    // "В расчет": the workflow calculates the pair of `variant`, or a message says why it cannot.
+    void EnterVariant(const TVariant& variant);
 
     // Runs a handler; an exception that leaves it goes to the general fault
     // report. Returns false when the handler failed.
@@ -116,6 +126,7 @@ private:
     std::unique_ptr<TMeshWindow> meshWindow_; // made by the first "Чертеж"
     TDrawingPanel* drawingPanel_ = nullptr; // inside meshWindow_
     TClock clock_ = Today;
+    std::unique_ptr<TSearchWindow> searchWindow_; // made by the first "Подбор…"; destroyed first
 
     // Helpers of MainOutput.cpp.
     // SaveDialog1, built and set up on first use.

@@ -55,6 +55,8 @@ void TForm1::btDrawingClick()
         // The load inputs change the tables of the pair shown; the sheet takes them.
         QObject::connect(meshWindow_.get(), &TMeshWindow::tablesChanged, meshWindow_.get(),
             [this] { drawingPanel_->SetTables(meshWindow_->SheetTables()); });
+        QObject::connect(meshWindow_.get(), &TMeshWindow::searchRequested, meshWindow_.get(),
+            [this] { Guard([this] { OpenSearch(); }); });
         const std::optional<TMeshCalc>& geometry = flow_.Geometry();
         ShowGeometry(geometry ? &*geometry : nullptr);
     }

@@ -206,6 +206,9 @@ TMeshWindow::TMeshWindow(QWidget* parent)
     loadScroll->setWidget(MakeLoadTab());
     loadScroll->setWidgetResizable(true);
     tabTables->addTab(loadScroll, QStringLiteral("Нагрузка"));
+    btSearch = Named(new QPushButton(QStringLiteral("Подбор…")), "btSearch");
+    tabTables->setCornerWidget(btSearch, Qt::TopRightCorner);
+    connect(btSearch, &QPushButton::clicked, this, &TMeshWindow::searchRequested);
     auto* column = new QVBoxLayout(tables);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(lbKoef);

@@ -72,6 +72,7 @@ public:
     QPushButton* btLoadApply = nullptr; // "Рассчитать": the pair shown with the inputs as they are
     QLabel* lbLoadMessage = nullptr; // an input that makes no sense
     QTableWidget* tbStrength = nullptr;
+    QPushButton* btSearch = nullptr; // "Подбор…": the search window
 
     // The text of a field's input.
     QString LoadText(TLoadField field) const;
@@ -80,6 +81,8 @@ public:
 signals:
     // The tables changed with the load inputs, the pair staying the same.
     void tablesChanged();
+    // "Подбор…" was clicked.
+    void searchRequested();
 
 private:
     void ShowChecks(const TDesignChecks& checks, QChar sep, const TAccuracyResult* accuracy);

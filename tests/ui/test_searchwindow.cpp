@@ -1,0 +1,512 @@
+// The window "Подбор зацепления": opened from the mesh window with the main window's inputs, its
+// search on a worker thread equal to the engine's, the table sorted by numbers, a chosen row shown
+// in the mesh window, cancel and close leaving it usable, and "В расчет" through the workflow.
+#include <cstring>
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+#include "MeshWindow.h"
+#include "Search.h"
+#include "SearchWindow.h"
+#include "TextToFloat.h"
+#include "UiTestSupport.h"
+
+namespace {
+
+// Long enough for a small search under the sanitizers; a cancelled search returns far sooner.
+constexpr int SearchWaitMs = 60000;
+constexpr int CancelWaitMs = 5000;
+
+// The load of the engine's small space, and the same texts for the load tab.
+TLoadInputs Load(double torque)
+{
+    TLoadInputs in;
+    in.torque = torque;
+    in.speed = 1500;
+    in.width = 20;
+    in.gear[0].material = "18CrNiMo7-6";
+    in.gear[1].material = "42CrMo4";
+    return in;
+}
+
+// m 2, aw 60, u 2.2, z1 12 … 30, x step 0.05, every kept variant returned.
+TSearchSpace Small(double torque)
+{
+    TSearchSpace s;
+    s.module.value = 2;
+    s.centre.aw = 60;
+    s.u = 2.2;
+    s.z1Min = 12;
+    s.z1Max = 30;
+    s.xStep = 0.05;
+    s.load = Load(torque);
+    s.topN = MaxTopN;
+    return s;
+}
+
+double Number(const QString& text)
+{
+    const std::optional<double> v = TextToFloat(text, u'.');
+    EXPECT_TRUE(v) << text.toStdString();
+    return v.value_or(0.0);
+}
+
+int Col(TVariantColumn c) { return static_cast<int>(c); }
+
+class SearchWindowTest : public WindowTest {
+protected:
+    // The main window's inputs, typed after "Ввод".
+    void Inputs(const char* aw, const char* u, const char* m)
+    {
+        Click("btName");
+        Type("edInputaw", QString::fromLatin1(aw));
+        Type("edInputu", QString::fromLatin1(u));
+        Type("edInputm", QString::fromLatin1(m));
+    }
+    TMeshWindow* Mesh()
+    {
+        // "Чертеж" is there after "Расчет".
+        if (!form->MeshWindow()) {
+            Click("btCalculation");
+            for (const TShownBox& b : Boxes())
+                ADD_FAILURE() << "box: " << b.text.toStdString();
+            Click("btDrawing");
+            EXPECT_NE(form->MeshWindow(), nullptr) << "Чертеж made no window";
+            if (form->MeshWindow()) {
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(form->MeshWindow()));
+            }
+        }
+        return form->MeshWindow();
+    }
+    void LoadTab(double torque)
+    {
+        TMeshWindow* w = Mesh();
+        if (!w)
+            return;
+        w->SetLoadText(TLoadField::torque, QString::number(torque));
+        w->SetLoadText(TLoadField::speed, QStringLiteral("1500"));
+        w->SetLoadText(TLoadField::width, QStringLiteral("20"));
+        w->SetLoadText(TLoadField::material1, QStringLiteral("18CrNiMo7-6"));
+        w->SetLoadText(TLoadField::material2, QStringLiteral("42CrMo4"));
+    }
+    // "Подбор…" in the mesh window: the search window, shown.
+    TSearchWindow* OpenSearch()
+    {
+        if (!Mesh())
+            return nullptr;
+        QTest::mouseClick(Mesh()->findChild<QPushButton*>(QStringLiteral("btSearch")), Qt::LeftButton);
+        TSearchWindow* s = form->SearchWindow();
+        EXPECT_NE(s, nullptr) << "Подбор… made no window";
+        if (s) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(s));
+            EXPECT_EQ(s->objectName(), QStringLiteral("SearchWindow"));
+        }
+        return s;
+    }
+    template <class W> W* S(const char* name)
+    {
+        W* w = form->SearchWindow()->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << "no control " << name;
+        return w;
+    }
+    void SetText(const char* name, const QString& text) { S<QLineEdit>(name)->setText(text); }
+    // The search window's space set to `s`'s module value, centre, u, z1, step and top N.
+    void SetSpace(const TSearchSpace& s)
+    {
+        S<QComboBox>("cbModuleSource")->setCurrentIndex(static_cast<int>(s.module.source));
+        SetText("edModule", QString::number(s.module.value));
+        S<QComboBox>("cbCentreMode")->setCurrentIndex(static_cast<int>(s.centre.mode));
+        SetText("edAw", QString::number(s.centre.aw));
+        SetText("edU", QString::number(s.u));
+        SetText("edUTolerance", s.tolerancePercent ? QString::number(*s.tolerancePercent) : QString());
+        S<QSpinBox>("sbZ1Min")->setValue(s.z1Min);
+        S<QSpinBox>("sbZ1Max")->setValue(s.z1Max);
+        SetText("edXStep", QString::number(s.xStep));
+        S<QSpinBox>("sbTopN")->setValue(static_cast<int>(s.topN));
+        S<QComboBox>("cbRankBy")->setCurrentIndex(static_cast<int>(s.rankBy));
+    }
+    // "Искать", and the wait for its end.
+    void RunSearch()
+    {
+        TSearchWindow* s = form->SearchWindow();
+        QTest::mouseClick(S<QPushButton>("btFind"), Qt::LeftButton);
+        EXPECT_TRUE(s->Running()) << "the search did not start";
+        QTRY_VERIFY_WITH_TIMEOUT(!s->Running(), SearchWaitMs);
+        EXPECT_TRUE(S<QPushButton>("btFind")->isEnabled());
+    }
+    QTableWidget* Table() { return S<QTableWidget>("tbVariants"); }
+    QString Cell(int row, TVariantColumn c) { return Table()->item(row, Col(c))->text(); }
+    void ChooseRow(int row)
+    {
+        QTableWidget* t = Table();
+        t->scrollToItem(t->item(row, 0));
+        const QRect cell = t->visualItemRect(t->item(row, Col(TVariantColumn::z1)));
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    void ClickHeader(TVariantColumn c)
+    {
+        QHeaderView* h = Table()->horizontalHeader();
+        const int x = h->sectionViewportPosition(Col(c)) + h->sectionSize(Col(c)) / 2;
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(x, h->height() / 2));
+    }
+    // The cells of one row of the mesh window's gear data, by the beginning of its first cell.
+    QStringList GearRow(const char* quantity)
+    {
+        auto* t = form->MeshWindow()->findChild<QTableWidget*>(QStringLiteral("tbGearData"));
+        for (int r = 0; r < t->rowCount(); ++r) {
+            if (t->item(r, 0)->text().startsWith(QString::fromUtf8(quantity)))
+                return { t->item(r, 1)->text(), t->item(r, 2) ? t->item(r, 2)->text() : QString() };
+        }
+        ADD_FAILURE() << "no row " << quantity;
+        return {};
+    }
+};
+
+bool SameVariant(const TVariant& a, const TVariant& b)
+{
+    return a.m == b.m && a.z1 == b.z1 && a.z2 == b.z2 && a.x1 == b.x1 && a.x2 == b.x2 && a.aw == b.aw
+        && a.eps == b.eps && a.strength == b.strength && std::memcmp(&a.SH, &b.SH, sizeof a.SH) == 0
+        && std::memcmp(&a.SF, &b.SF, sizeof a.SF) == 0 && a.pareto == b.pareto;
+}
+
+} // namespace
+
+TEST_F(SearchWindowTest, OpensWithTheMainWindowsInputsAndTheLoadTab)
+{
+    Inputs("60", "2.5", "2");
+    LoadTab(5);
+    TSearchWindow* s = OpenSearch();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(S<QLineEdit>("edAw")->text(), QStringLiteral("60"));
+    EXPECT_EQ(S<QLineEdit>("edU")->text(), QStringLiteral("2.5"));
+    EXPECT_EQ(S<QLineEdit>("edModule")->text(), QStringLiteral("2"));
+    EXPECT_EQ(S<QComboBox>("cbCentreMode")->currentIndex(), static_cast<int>(TCentreMode::Given));
+    EXPECT_TRUE(S<QLabel>("lbLoad")->text().contains(QStringLiteral("прочность"))) << S<QLabel>("lbLoad")->text().toStdString();
+    TSearchSpace space;
+    ASSERT_EQ(s->ReadSpace(space), std::nullopt);
+    ASSERT_TRUE(space.load);
+    EXPECT_EQ(space.load->torque, 5.0);
+    EXPECT_EQ(space.load->gear[1].material, "42CrMo4");
+    // Opened again, it takes the inputs as they are then: no aw leaves the centre distance free.
+    Type("edInputaw", QString());
+    Mesh()->SetLoadText(TLoadField::torque, QString());
+    Mesh()->SetLoadText(TLoadField::speed, QString());
+    Mesh()->SetLoadText(TLoadField::width, QString());
+    Mesh()->SetLoadText(TLoadField::material1, QString());
+    Mesh()->SetLoadText(TLoadField::material2, QString());
+    OpenSearch();
+    EXPECT_EQ(S<QComboBox>("cbCentreMode")->currentIndex(), static_cast<int>(TCentreMode::Free));
+    EXPECT_FALSE(S<QLineEdit>("edAw")->isEnabled());
+    ASSERT_EQ(s->ReadSpace(space), std::nullopt);
+    EXPECT_FALSE(space.load);
+    // Every control has a name.
+    for (QWidget* w : s->findChildren<QWidget*>()) {
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPushButton*>(w) || qobject_cast<QSpinBox*>(w)
+            || qobject_cast<QComboBox*>(w) || qobject_cast<QTableWidget*>(w) || qobject_cast<QProgressBar*>(w)) {
+            if (!qobject_cast<QLineEdit*>(w->parentWidget()) && !qobject_cast<QSpinBox*>(w->parentWidget())) {
+                EXPECT_FALSE(w->objectName().isEmpty()) << w->metaObject()->className();
+            }
+        }
+    }
+}
+
+TEST_F(SearchWindowTest, RowsAreTheEnginesVariantsAndSortByNumber)
+{
+    Inputs("60", "2.5", "2");
+    LoadTab(5);
+    ASSERT_TRUE(OpenSearch());
+    const TMeshCalc calculated = *form->Workflow().Geometry();
+    const TSearchSpace space = Small(5);
+    SetSpace(space);
+    RunSearch();
+    const TSearchResult expected = Search(space, 1);
+    const TSearchResult& got = form->SearchWindow()->Result();
+    ASSERT_FALSE(expected.variants.empty());
+    EXPECT_EQ(got.tried, expected.tried);
+    EXPECT_EQ(got.kept, expected.kept);
+    EXPECT_EQ(got.rejected, expected.rejected);
+    ASSERT_EQ(got.variants.size(), expected.variants.size());
+    for (std::size_t i = 0; i < got.variants.size(); ++i)
+        EXPECT_TRUE(SameVariant(got.variants[i], expected.variants[i])) << i;
+    EXPECT_EQ(S<QProgressBar>("pbSearch")->value(), S<QProgressBar>("pbSearch")->maximum());
+    const QString counts = S<QLabel>("lbSearchCounts")->text();
+    EXPECT_TRUE(counts.contains(QString::number(expected.tried))) << counts.toStdString();
+    EXPECT_TRUE(counts.contains(QString::number(expected.kept))) << counts.toStdString();
+
+    // The rows in the engine's order, their numbers as the engine's to the decimals shown.
+    QTableWidget* t = Table();
+    ASSERT_EQ(t->rowCount(), static_cast<int>(expected.variants.size()));
+    EXPECT_FALSE(t->isColumnHidden(Col(TVariantColumn::SH1)));
+    for (int r = 0; r < t->rowCount(); ++r) {
+        const TVariant& v = expected.variants[std::size_t(r)];
+        SCOPED_TRACE(r);
+        EXPECT_EQ(Number(Cell(r, TVariantColumn::m)), v.m);
+        EXPECT_EQ(Number(Cell(r, TVariantColumn::z1)), v.z1);
+        EXPECT_EQ(Number(Cell(r, TVariantColumn::z2)), v.z2);
+        EXPECT_NEAR(Number(Cell(r, TVariantColumn::x1)), v.x1, 0.5e-4);
+        EXPECT_NEAR(Number(Cell(r, TVariantColumn::x2)), v.x2, 0.5e-4);
+        EXPECT_NEAR(Number(Cell(r, TVariantColumn::aw)), v.aw, 0.5e-4);
+        EXPECT_NEAR(Number(Cell(r, TVariantColumn::eps)), v.eps, 0.5e-3);
+        EXPECT_NEAR(Number(Cell(r, TVariantColumn::SH1)), v.SH[0], 0.5e-3);
+        EXPECT_NEAR(Number(Cell(r, TVariantColumn::SF2)), v.SF[1], 0.5e-3);
+        EXPECT_EQ(Cell(r, TVariantColumn::pareto).isEmpty(), !v.pareto);
+    }
+
+    // A click on a heading sorts by the numbers (x1 runs negative: as texts "-0.05" < "-0.1");
+    // a second click reverses.
+    for (const TVariantColumn c : { TVariantColumn::x1, TVariantColumn::z1, TVariantColumn::SF1 }) {
+        SCOPED_TRACE(Col(c));
+        for (const bool ascending : { true, false }) {
+            ClickHeader(c);
+            for (int r = 1; r < t->rowCount(); ++r) {
+                const double a = Number(Cell(r - 1, c)), b = Number(Cell(r, c));
+                EXPECT_TRUE(ascending ? a <= b : a >= b) << r << ": " << a << ", " << b;
+            }
+        }
+    }
+    QList<double> sf1;
+    for (const TVariant& v : expected.variants)
+        sf1 += v.SF[0];
+    // SF1 runs across 10: as texts "10.040" < "9.175".
+    ASSERT_LT(*std::min_element(sf1.begin(), sf1.end()), 10.0);
+    ASSERT_GE(*std::max_element(sf1.begin(), sf1.end()), 10.0);
+
+    // A chosen row, wherever sorting put it, shows its own pair in the mesh window.
+    for (const int row : { 0, t->rowCount() / 2, t->rowCount() - 1 }) {
+        SCOPED_TRACE(row);
+        ChooseRow(row);
+        const std::optional<TVariant> v = form->SearchWindow()->ChosenVariant();
+        ASSERT_TRUE(v);
+        EXPECT_EQ(QString::number(v->z1), Cell(row, TVariantColumn::z1));
+        EXPECT_EQ(GearRow("Число зубьев z"), (QStringList { Cell(row, TVariantColumn::z1), Cell(row, TVariantColumn::z2) }));
+        const TMeshCalc& shown = form->MeshWindow()->Record();
+        EXPECT_EQ(shown.ksi1, v->x1);
+        EXPECT_EQ(shown.ksi2, v->x2);
+        EXPECT_EQ(shown.aw, v->aw);
+        EXPECT_TRUE(S<QPushButton>("btToCalculation")->isEnabled());
+    }
+    // The workflow's pair stays as it was.
+    EXPECT_EQ(std::memcmp(&calculated, &*form->Workflow().Geometry(), sizeof calculated), 0);
+}
+
+TEST_F(SearchWindowTest, NothingKeptSaysWhichChecksRejectedHowMany)
+{
+    Inputs("60", "2.5", "2");
+    LoadTab(500); // far beyond what module 2 carries
+    ASSERT_TRUE(OpenSearch());
+    const TSearchSpace space = Small(500);
+    SetSpace(space);
+    RunSearch();
+    const TSearchResult expected = Search(space, 1);
+    ASSERT_EQ(expected.kept, 0u);
+    EXPECT_EQ(Table()->rowCount(), 0);
+    const QString counts = S<QLabel>("lbSearchCounts")->text();
+    EXPECT_TRUE(counts.contains(QStringLiteral("Ни один"))) << counts.toStdString();
+    // Every "check — count" of the line is the engine's count, and every nonzero count is there.
+    const QRegularExpression pair(QStringLiteral("([^,:;]+) — (\\d+)"));
+    std::uint64_t listed = 0, sum = 0;
+    for (auto it = pair.globalMatch(counts); it.hasNext();) {
+        const auto match = it.next();
+        listed += match.captured(2).toULongLong();
+    }
+    for (const std::uint64_t n : expected.rejected)
+        sum += n;
+    EXPECT_EQ(listed, sum);
+    EXPECT_EQ(sum, expected.tried);
+    EXPECT_TRUE(counts.contains(QStringLiteral("SH < SHmin — %1").arg(expected.rejected[int(TSearchCheck::StrengthSH)])))
+        << counts.toStdString();
+}
+
+TEST_F(SearchWindowTest, WrongInputsSayWhyAndSearchNothing)
+{
+    struct TCase {
+        const char* what;
+        const char* field;
+        const char* text;
+        const char* says;
+    };
+    const TCase cases[] = {
+        { "x step not a number", "edXStep", "0,05", "шаг смещения" },
+        { "x step too small", "edXStep", "0.00001", "шаг смещения" },
+        { "no u", "edU", "", "передаточное число" },
+        { "module zero", "edModule", "0", "модуль" },
+    };
+    Inputs("60", "2.5", "2");
+    ASSERT_TRUE(OpenSearch());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetSpace(Small(5));
+        SetText(c.field, QString::fromUtf8(c.text));
+        QTest::mouseClick(S<QPushButton>("btFind"), Qt::LeftButton);
+        const std::vector<TShownBox> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.contains(QString::fromUtf8(c.says))) << boxes[0].text.toStdString();
+        EXPECT_FALSE(form->SearchWindow()->Running());
+    }
+    // Ranking by safety needs a load.
+    SetSpace(Small(5));
+    S<QComboBox>("cbRankBy")->setCurrentIndex(static_cast<int>(TRankBy::Safety));
+    QTest::mouseClick(S<QPushButton>("btFind"), Qt::LeftButton);
+    const std::vector<TShownBox> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("нагрузки"))) << boxes[0].text.toStdString();
+}
+
+TEST_F(SearchWindowTest, CancelAndCloseLeaveTheWindowUsable)
+{
+    Inputs("60", "2.5", "2");
+    ASSERT_TRUE(OpenSearch());
+    // Free aw, both module rows, a wide z1 range: a search of many seconds.
+    TSearchSpace big = Small(5);
+    big.centre.mode = TCentreMode::Free;
+    big.z1Min = 8;
+    big.z1Max = 300;
+    big.xStep = 0.01;
+    const auto startBig = [&] {
+        SetSpace(big);
+        S<QComboBox>("cbModuleSource")->setCurrentIndex(static_cast<int>(TModuleSource::BothRows));
+        QTest::mouseClick(S<QPushButton>("btFind"), Qt::LeftButton);
+        ASSERT_TRUE(form->SearchWindow()->Running());
+        EXPECT_FALSE(S<QPushButton>("btFind")->isEnabled());
+        EXPECT_TRUE(S<QPushButton>("btCancel")->isEnabled());
+        // The event loop runs on: the progress bar moves.
+        QTRY_VERIFY_WITH_TIMEOUT(S<QProgressBar>("pbSearch")->value() > 0, SearchWaitMs);
+    };
+    startBig();
+    QTest::mouseClick(S<QPushButton>("btCancel"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->SearchWindow()->Running(), CancelWaitMs);
+    EXPECT_TRUE(form->SearchWindow()->Result().cancelled);
+    EXPECT_TRUE(S<QLabel>("lbSearchCounts")->text().startsWith(QStringLiteral("Отменено")));
+
+    // A second search runs to its end.
+    S<QComboBox>("cbModuleSource")->setCurrentIndex(static_cast<int>(TModuleSource::Value));
+    SetSpace(Small(5));
+    RunSearch();
+    EXPECT_FALSE(form->SearchWindow()->Result().cancelled);
+    EXPECT_GT(Table()->rowCount(), 0);
+
+    // Closing the window cancels and waits; opened again it searches.
+    startBig();
+    form->SearchWindow()->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!form->SearchWindow()->Running(), CancelWaitMs);
+    EXPECT_TRUE(form->SearchWindow()->Result().cancelled);
+    OpenSearch();
+    SetSpace(Small(5));
+    RunSearch();
+    EXPECT_FALSE(form->SearchWindow()->Result().cancelled);
+
+    // A search still running when the windows go away is cancelled and waited for.
+    startBig();
+}
+
+TEST_F(SearchWindowTest, ToCalculationEntersAReachablePairAndSaysWhyOtherwise)
+{
+    Inputs("60", "2.5", "2");
+    ASSERT_TRUE(OpenSearch());
+    TSearchSpace free = Small(5);
+    free.load.reset();
+    free.centre.mode = TCentreMode::Free;
+    free.u = 2;
+    free.tolerancePercent = 0.0;
+    free.z1Min = free.z1Max = 20;
+    free.topN = 12;
+    SetSpace(free);
+    RunSearch();
+    ASSERT_GT(Table()->rowCount(), 0);
+    // After "Новый" the inputs cannot be typed before "Ввод".
+    Click("btNewCalc");
+    ChooseRow(0);
+    QTest::mouseClick(S<QPushButton>("btToCalculation"), Qt::LeftButton);
+    std::vector<TShownBox> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("«Ввод»"))) << boxes[0].text.toStdString();
+    EXPECT_FALSE(form->Workflow().Geometry());
+
+    // u = 2 and shifts on a 0.05 grid: the workflow reproduces a pair exactly unless the grid's
+    // x2 (k·0.05 rounded once) is not the double nearest to its 4 decimals, which it reads.
+    Type("edInputName", QStringLiteral("Автор"));
+    Click("btName");
+    int entered = 0, refused = 0;
+    for (int row = 0; row < Table()->rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        ChooseRow(row);
+        const TVariant v = *form->SearchWindow()->ChosenVariant();
+        const std::optional<TMeshCalc> before = form->Workflow().Geometry();
+        QTest::mouseClick(S<QPushButton>("btToCalculation"), Qt::LeftButton);
+        boxes = Boxes();
+        const std::optional<TMeshCalc>& g = form->Workflow().Geometry();
+        if (!boxes.empty()) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("ksi2"))) << boxes[0].text.toStdString();
+            EXPECT_EQ(g.has_value(), before.has_value());
+            if (g && before) {
+                EXPECT_EQ(std::memcmp(&*g, &*before, sizeof *g), 0);
+            }
+            ++refused;
+            continue;
+        }
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->z1, v.z1);
+        EXPECT_EQ(g->z2, v.z2);
+        EXPECT_EQ(g->ksi1, v.x1);
+        EXPECT_EQ(g->ksi2, v.x2);
+        EXPECT_EQ(g->aw, v.aw);
+        EXPECT_EQ(Text("edz1"), QString::number(v.z1));
+        EXPECT_EQ(Text("edz2"), QString::number(v.z2));
+        EXPECT_EQ(Number(Text("edksi1")), v.x1);
+        EXPECT_EQ(Number(Text("edInputaw")), v.aw);
+        // The mesh window follows the workflow's pair.
+        EXPECT_EQ(form->MeshWindow()->Record().ksi1, v.x1);
+        ++entered;
+    }
+    EXPECT_GT(entered, 0);
+    EXPECT_GT(refused, 0);
+    ASSERT_TRUE(form->Workflow().Geometry());
+
+    // Pairs the workflow cannot reach: a message says why and the main window stays as it is.
+    struct TCase {
+        const char* what;
+        TCentreMode centre;
+        double u;
+        int z1;
+        const char* says;
+    };
+    const TCase cases[] = {
+        // x2 of the asked aw is no 4-decimal number: ksiSum rounds it away.
+        { "given aw", TCentreMode::Given, 2, 20, "ksi2" },
+        // 33/15 is no double: "Расчет" finds no tooth numbers for it.
+        { "ratio 2.2", TCentreMode::Free, 2.2, 15, "Расчет" },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSearchSpace s = free;
+        s.centre.mode = c.centre;
+        s.centre.aw = 62;
+        s.u = c.u;
+        s.z1Min = s.z1Max = c.z1;
+        if (c.u != 2)
+            s.tolerancePercent.reset(); // z2 = 32, 33 or 34: no ratio is a double
+        SetSpace(s);
+        RunSearch();
+        ASSERT_GT(Table()->rowCount(), 0);
+        const TMeshCalc before = *form->Workflow().Geometry();
+        const QStringList texts = { Text("edInputaw"), Text("edInputu"), Text("edz1"), Text("edksi1") };
+        ChooseRow(0);
+        QTest::mouseClick(S<QPushButton>("btToCalculation"), Qt::LeftButton);
+        boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Вариант нельзя ввести в расчет")));
+        EXPECT_TRUE(boxes[0].text.contains(QString::fromUtf8(c.says))) << boxes[0].text.toStdString();
+        EXPECT_EQ(std::memcmp(&before, &*form->Workflow().Geometry(), sizeof before), 0);
+        EXPECT_EQ((QStringList { Text("edInputaw"), Text("edInputu"), Text("edz1"), Text("edksi1") }), texts);
+    }
+}

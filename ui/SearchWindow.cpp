@@ -1,0 +1,574 @@
+#include "SearchWindow.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <thread>
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "Controls.h"
+#include "Format.h"
+#include "MessageBox.h"
+#include "PairEntry.h"
+#include "TextToFloat.h"
+#include "Texts.h"
+
+// One search: its worker thread and what the thread shares with the window. The worker
+// writes result and fault before it posts the end; the window reads them after join().
+struct TSearchWindow::TRun {
+    std::thread worker;
+    std::atomic<bool> cancel { false };
+    std::atomic<std::uint64_t> done { 0 }, total { 0 };
+    TSearchResult result;
+    std::optional<QString> fault;
+};
+
+namespace {
+
+constexpr int FontPoints = 8;
+constexpr int InitialWidth = 1000;
+constexpr int InitialHeight = 640;
+// The progress bar's scale: the cells done in thousandths.
+constexpr int ProgressScale = 1000;
+constexpr int ProgressIntervalMs = 50;
+// The defaults of a first opening.
+constexpr int DefaultZ1Min = 12, DefaultZ1Max = 40;
+constexpr int DefaultTopN = 100;
+constexpr double DefaultXStep = 0.05;
+// The decimals of the table's numbers.
+constexpr int ShiftDecimals = 4, AwDecimals = 4, FactorDecimals = 3;
+constexpr int TablePrecision = 15;
+constexpr int RowPadding = 6; // pixels above and below a row's text
+// A key that sorts a value not computed below every computed one.
+constexpr double NoKey = -std::numeric_limits<double>::infinity();
+// The item data holding the variant's index in the result.
+constexpr int VariantRole = Qt::UserRole + 1;
+constexpr int KeyRole = Qt::UserRole;
+
+// The short names of the checks in the counts line, in TSearchCheck order.
+const char* const CheckWords[SearchCheckCount] = { "подрезание 1", "подрезание 2", "заострение 1",
+    "заострение 2", "интерференция 1", "интерференция 2", "перекрытие εα", "радиальный зазор 1",
+    "радиальный зазор 2", "боковой зазор", "общая нормаль 1", "общая нормаль 2", "межосевое расстояние",
+    "прочность не рассчитана", "SH < SHmin", "SF < SFmin" };
+
+const char* const ColumnHeadings[VariantColumnCount]
+    = { "m", "z1", "z2", "x1", "x2", "aw", "εα", "SH1", "SH2", "SF1", "SF2", "Скольжение", "Парето" };
+
+template <class W> W* Named(W* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+// A cell that sorts by the number it shows, not by its text.
+class TNumberItem : public QTableWidgetItem {
+public:
+    TNumberItem(const QString& text, double key)
+        : QTableWidgetItem(text)
+    {
+        setData(KeyRole, std::isnan(key) ? NoKey : key);
+        setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    bool operator<(const QTableWidgetItem& other) const override
+    {
+        return data(KeyRole).toDouble() < other.data(KeyRole).toDouble();
+    }
+};
+
+// The strength is asked for once an input only it reads is given (as the load tab does).
+bool StrengthAsked(const TLoadTexts& texts)
+{
+    using enum TLoadField;
+    for (const TLoadField f : { torque, power, speed, ka, life, material1, material2, sigmaHlim1, sigmaHlim2,
+             sigmaFlim1, sigmaFlim2, treatment1, treatment2, rzFlank, rzRoot, oilNu40, shMin, sfMin, kv, khb,
+             kfb, kha }) {
+        const std::optional<QString>& t = texts[std::size_t(f)];
+        if (t && !t->isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// The load of the texts: nothing when none is asked for; the message of a wrong input.
+std::optional<QString> ReadSearchLoad(const TLoadTexts& texts, QChar sep, std::optional<TLoadInputs>& load)
+{
+    load.reset();
+    if (!StrengthAsked(texts))
+        return std::nullopt;
+    TLoadCase c;
+    if (std::optional<QString> wrong = ReadLoad(texts, sep, true, c))
+        return wrong;
+    load = c.load;
+    return std::nullopt;
+}
+
+int Threads()
+{
+    const int hardware = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(hardware, 1, MaxThreads);
+}
+
+} // namespace
+
+TSearchWindow::TSearchWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("SearchWindow"));
+    setWindowTitle(QStringLiteral("Подбор зацепления"));
+    setFont(SansFont(FontPoints));
+    resize(InitialWidth, InitialHeight);
+    BuildControls();
+    progressTimer_.setInterval(ProgressIntervalMs);
+    connect(&progressTimer_, &QTimer::timeout, this, [this] { ShowProgress(); });
+    SetRunning(false);
+    ModesChanged();
+}
+
+TSearchWindow::~TSearchWindow() { Stop(); }
+
+void TSearchWindow::BuildControls()
+{
+    gbSearchInputs = Named(new QGroupBox(QStringLiteral("Область поиска")), "gbSearchInputs");
+    auto* grid = new QGridLayout(gbSearchInputs);
+    int row = 0;
+    const auto label = [&](const char* name, const char* text, int r, int column) {
+        auto* l = Named(new QLabel(QString::fromUtf8(text)), name);
+        grid->addWidget(l, r, column);
+        return l;
+    };
+    const auto edit = [&](const char* name, int r, int column) {
+        auto* e = Named(new QLineEdit, name);
+        grid->addWidget(e, r, column);
+        return e;
+    };
+    const auto spin = [&](const char* name, int min, int max, int value, int r, int column) {
+        auto* s = Named(new QSpinBox, name);
+        s->setRange(min, max);
+        s->setValue(value);
+        grid->addWidget(s, r, column);
+        return s;
+    };
+
+    label("lbModule", "Модуль m, мм", row, 0);
+    cbModuleSource = Named(new QComboBox, "cbModuleSource");
+    cbModuleSource->addItems({ QStringLiteral("одно значение"), QStringLiteral("ряд 1"),
+        QStringLiteral("ряды 1 и 2") });
+    grid->addWidget(cbModuleSource, row, 1);
+    edModule = edit("edModule", row, 2);
+    label("lbModuleMin", "от", row, 3);
+    edModuleMin = edit("edModuleMin", row, 4);
+    label("lbModuleMax", "до", row, 5);
+    edModuleMax = edit("edModuleMax", row, 6);
+    edModuleMin->setPlaceholderText(QStringLiteral("весь ряд"));
+    edModuleMax->setPlaceholderText(QStringLiteral("весь ряд"));
+
+    ++row;
+    label("lbAw", "Межосевое расстояние aw, мм", row, 0);
+    cbCentreMode = Named(new QComboBox, "cbCentreMode");
+    cbCentreMode->addItems(
+        { QStringLiteral("задано"), QStringLiteral("диапазон"), QStringLiteral("свободно") });
+    grid->addWidget(cbCentreMode, row, 1);
+    edAw = edit("edAw", row, 2);
+    label("lbAwMax", "до", row, 3);
+    edAwMax = edit("edAwMax", row, 4);
+    label("lbAwStep", "шаг", row, 5);
+    edAwStep = edit("edAwStep", row, 6);
+
+    ++row;
+    label("lbU", "Передаточное число u", row, 0);
+    edU = edit("edU", row, 2);
+    label("lbUTolerance", "допуск, %", row, 3);
+    edUTolerance = edit("edUTolerance", row, 4);
+
+    ++row;
+    label("lbZ1", "Число зубьев z1", row, 0);
+    sbZ1Min = spin("sbZ1Min", 1, MaxTeeth, DefaultZ1Min, row, 2);
+    label("lbZ1Max", "до", row, 3);
+    sbZ1Max = spin("sbZ1Max", 1, MaxTeeth, DefaultZ1Max, row, 4);
+
+    ++row;
+    label("lbXStep", "Шаг смещения x", row, 0);
+    edXStep = edit("edXStep", row, 2);
+    chAllowWarnings = Named(new QCheckBox(QStringLiteral("допускать предупреждения")), "chAllowWarnings");
+    grid->addWidget(chAllowWarnings, row, 3, 1, 4);
+
+    ++row;
+    label("lbRankBy", "Порядок", row, 0);
+    cbRankBy = Named(new QComboBox, "cbRankBy");
+    // In the order of TRankBy.
+    cbRankBy->addItems({ QStringLiteral("наибольший запас прочности"), QStringLiteral("наибольшее εα"),
+        QStringLiteral("наименьший размер"), QStringLiteral("равное скольжение"),
+        QStringLiteral("точность u") });
+    cbRankBy->setCurrentIndex(static_cast<int>(TRankBy::ContactRatio));
+    grid->addWidget(cbRankBy, row, 1, 1, 2);
+    label("lbTopN", "лучших", row, 3);
+    sbTopN = spin("sbTopN", 1, static_cast<int>(MaxTopN), DefaultTopN, row, 4);
+
+    ++row;
+    lbLoad = Named(new QLabel, "lbLoad");
+    lbLoad->setWordWrap(true);
+    grid->addWidget(lbLoad, row, 0, 1, 7);
+    grid->setColumnStretch(7, 1);
+
+    btFind = Named(new QPushButton(QStringLiteral("Искать")), "btFind");
+    btCancel = Named(new QPushButton(QStringLiteral("Отмена")), "btCancel");
+    pbSearch = Named(new QProgressBar, "pbSearch");
+    pbSearch->setRange(0, ProgressScale);
+    pbSearch->setValue(0);
+    lbSearchCounts = Named(new QLabel, "lbSearchCounts");
+    lbSearchCounts->setWordWrap(true);
+    lbSearchCounts->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    tbVariants = Named(new QTableWidget(0, VariantColumnCount), "tbVariants");
+    QStringList headings;
+    for (const char* h : ColumnHeadings)
+        headings += QString::fromUtf8(h);
+    tbVariants->setHorizontalHeaderLabels(headings);
+    tbVariants->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tbVariants->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tbVariants->setSelectionMode(QAbstractItemView::SingleSelection);
+    tbVariants->setWordWrap(false);
+    tbVariants->verticalHeader()->hide();
+    tbVariants->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tbVariants->verticalHeader()->setDefaultSectionSize(tbVariants->fontMetrics().height() + RowPadding);
+    // Unsorted until the user clicks a heading: the rows in the engine's order.
+    tbVariants->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    tbVariants->setSortingEnabled(true);
+    btToCalculation = Named(new QPushButton(QStringLiteral("В расчет")), "btToCalculation");
+
+    auto* runRow = new QHBoxLayout;
+    runRow->addWidget(btFind);
+    runRow->addWidget(btCancel);
+    runRow->addWidget(pbSearch, 1);
+    auto* endRow = new QHBoxLayout;
+    endRow->addStretch(1);
+    endRow->addWidget(btToCalculation);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(gbSearchInputs);
+    column->addLayout(runRow);
+    column->addWidget(lbSearchCounts);
+    column->addWidget(tbVariants, 1);
+    column->addLayout(endRow);
+
+    // The empty tolerance is the default for the u typed.
+    connect(edU, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const std::optional<double> u = TextToFloat(text, sep_);
+        edUTolerance->setPlaceholderText(u && *u > 0.0
+                ? QStringLiteral("%1 (по умолчанию)").arg(FormatGeneral(DefaultRatioTolerance(*u), TablePrecision, 0, sep_))
+                : QString());
+    });
+    connect(cbModuleSource, &QComboBox::currentIndexChanged, this, [this] { ModesChanged(); });
+    connect(cbCentreMode, &QComboBox::currentIndexChanged, this, [this] { ModesChanged(); });
+    connect(btFind, &QPushButton::clicked, this, [this] { Guard([this] { StartSearch(); }); });
+    connect(btCancel, &QPushButton::clicked, this, [this] {
+        if (run_)
+            run_->cancel = true;
+    });
+    connect(tbVariants, &QTableWidget::itemSelectionChanged, this, [this] { Guard([this] { RowChosen(); }); });
+    connect(btToCalculation, &QPushButton::clicked, this, [this] {
+        Guard([this] {
+            if (const std::optional<TVariant> v = ChosenVariant())
+                emit enterRequested(*v);
+        });
+    });
+}
+
+void TSearchWindow::Guard(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        ReportFault(this, QString::fromUtf8(e.what()));
+    } catch (...) {
+        ReportFault(this, QStringLiteral("Unknown error"));
+    }
+}
+
+void TSearchWindow::ModesChanged()
+{
+    const bool running = Running();
+    const auto source = static_cast<TModuleSource>(cbModuleSource->currentIndex());
+    edModule->setEnabled(!running && source == TModuleSource::Value);
+    edModuleMin->setEnabled(!running && source != TModuleSource::Value);
+    edModuleMax->setEnabled(!running && source != TModuleSource::Value);
+    const auto mode = static_cast<TCentreMode>(cbCentreMode->currentIndex());
+    edAw->setEnabled(!running && mode != TCentreMode::Free);
+    edAwMax->setEnabled(!running && mode == TCentreMode::Range);
+    edAwStep->setEnabled(!running && mode == TCentreMode::Range);
+}
+
+void TSearchWindow::Open(const TSearchStart& start)
+{
+    if (!Running()) {
+        sep_ = start.sep;
+        loadTexts_ = start.load;
+        edModule->setText(start.m);
+        edAw->setText(start.aw);
+        edU->setText(start.u);
+        // Without a centre distance the shifts decide it.
+        cbCentreMode->setCurrentIndex(
+            static_cast<int>(start.aw.trimmed().isEmpty() ? TCentreMode::Free : TCentreMode::Given));
+        if (edXStep->text().isEmpty())
+            edXStep->setText(FormatGeneral(DefaultXStep, TablePrecision, 0, sep_));
+        std::optional<TLoadInputs> load;
+        if (const std::optional<QString> wrong = ReadSearchLoad(loadTexts_, sep_, load))
+            lbLoad->setText(QStringLiteral("Нагрузка (вкладка «Нагрузка»): ") + *wrong);
+        else if (load)
+            lbLoad->setText(QStringLiteral("Нагрузка из вкладки «Нагрузка»: варианты проверяются на прочность (SH, SF)."));
+        else
+            lbLoad->setText(QStringLiteral("Нагрузка не задана: прочность не проверяется."));
+    }
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+std::optional<QString> TSearchWindow::ReadSpace(TSearchSpace& space) const
+{
+    std::optional<QString> wrong;
+    // A number of a field; an empty optional field gives `empty`.
+    const auto number = [&](QLineEdit* e, const char* what, std::optional<double> empty = {}) -> double {
+        if (wrong)
+            return 0.0;
+        const QString text = e->text().trimmed();
+        if (text.isEmpty() && empty)
+            return *empty;
+        if (const std::optional<double> v = TextToFloat(text, sep_))
+            return *v;
+        wrong = QString::fromUtf8(what) + QStringLiteral(": ") + BadNumberText(text);
+        return 0.0;
+    };
+    TSearchSpace s;
+    s.module.source = static_cast<TModuleSource>(cbModuleSource->currentIndex());
+    if (s.module.source == TModuleSource::Value) {
+        s.module.value = number(edModule, "модуль m");
+    } else {
+        s.module.min = number(edModuleMin, "наименьший модуль", 0.0);
+        s.module.max = number(edModuleMax, "наибольший модуль", TModuleChoice {}.max);
+    }
+    s.centre.mode = static_cast<TCentreMode>(cbCentreMode->currentIndex());
+    if (s.centre.mode != TCentreMode::Free)
+        s.centre.aw = number(edAw, "межосевое расстояние aw");
+    if (s.centre.mode == TCentreMode::Range) {
+        s.centre.awMax = number(edAwMax, "конец диапазона aw");
+        s.centre.step = number(edAwStep, "шаг aw");
+    }
+    s.u = number(edU, "передаточное число u");
+    if (!edUTolerance->text().trimmed().isEmpty())
+        s.tolerancePercent = number(edUTolerance, "допуск u");
+    s.z1Min = sbZ1Min->value();
+    s.z1Max = sbZ1Max->value();
+    s.xStep = number(edXStep, "шаг смещения x");
+    s.allowWarnings = chAllowWarnings->isChecked();
+    s.rankBy = static_cast<TRankBy>(cbRankBy->currentIndex());
+    s.topN = static_cast<std::size_t>(sbTopN->value());
+    if (wrong)
+        return wrong;
+    if (std::optional<QString> load = ReadSearchLoad(loadTexts_, sep_, s.load))
+        return QStringLiteral("Нагрузка: ") + *load;
+    if (const std::optional<std::string> e = CheckSearchSpace(s))
+        return QString::fromStdString(*e);
+    space = std::move(s);
+    return std::nullopt;
+}
+
+void TSearchWindow::StartSearch()
+{
+    if (Running())
+        return;
+    TSearchSpace space;
+    if (const std::optional<QString> wrong = ReadSpace(space)) {
+        MessageBox(this, *wrong);
+        return;
+    }
+    auto run = std::make_shared<TRun>();
+    run_ = run;
+    SetRunning(true);
+    lbSearchCounts->setText(QStringLiteral("Поиск…"));
+    const int threads = Threads();
+    // The worker touches only its run; the end reaches the window through its event queue,
+    // and the window joins the thread before it goes away.
+    run->worker = std::thread([this, run, space = std::move(space), threads] {
+        try {
+            run->result = Search(space, threads, &run->cancel, [&run](std::uint64_t done, std::uint64_t total) {
+                run->done = done;
+                run->total = total;
+            });
+        } catch (const std::exception& e) {
+            run->fault = QString::fromUtf8(e.what());
+        } catch (...) {
+            run->fault = QStringLiteral("Unknown error");
+        }
+        QMetaObject::invokeMethod(this, [this, run] { Finished(run); }, Qt::QueuedConnection);
+    });
+}
+
+void TSearchWindow::Stop()
+{
+    if (!run_)
+        return;
+    run_->cancel = true;
+    if (run_->worker.joinable())
+        run_->worker.join();
+}
+
+void TSearchWindow::Finished(const std::shared_ptr<TRun>& run)
+{
+    if (run != run_)
+        return; // a run already finished by Stop
+    Guard([this, run] {
+        if (run->worker.joinable())
+            run->worker.join();
+        run_.reset();
+        result_ = std::move(run->result);
+        SetRunning(false);
+        ShowResult(run->fault);
+        emit searchFinished();
+    });
+}
+
+void TSearchWindow::closeEvent(QCloseEvent* event)
+{
+    Stop();
+    // The end already posted comes after this event: the window is usable when it reopens.
+    QWidget::closeEvent(event);
+}
+
+void TSearchWindow::SetRunning(bool running)
+{
+    btFind->setEnabled(!running);
+    btCancel->setEnabled(running);
+    gbSearchInputs->setEnabled(!running);
+    btToCalculation->setEnabled(!running && ChosenVariant().has_value());
+    if (running) {
+        pbSearch->setValue(0);
+        progressTimer_.start();
+    } else {
+        progressTimer_.stop();
+    }
+    ModesChanged();
+}
+
+void TSearchWindow::ShowProgress()
+{
+    if (!run_)
+        return;
+    const std::uint64_t total = run_->total, done = run_->done;
+    if (total > 0)
+        pbSearch->setValue(static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * ProgressScale));
+}
+
+void TSearchWindow::ShowResult(const std::optional<QString>& fault)
+{
+    FillTable();
+    if (fault) {
+        lbSearchCounts->setText(QStringLiteral("Поиск прерван ошибкой."));
+        ReportFault(this, *fault);
+        return;
+    }
+    const TSearchResult& r = result_;
+    if (r.error) {
+        lbSearchCounts->setText(QString::fromStdString(*r.error));
+        return;
+    }
+    pbSearch->setValue(r.cancelled ? pbSearch->value() : ProgressScale);
+    QString text = r.cancelled ? QStringLiteral("Отменено. ") : QString();
+    text += QStringLiteral("Проверено вариантов: %1, подходят: %2").arg(r.tried).arg(r.kept);
+    if (r.kept > r.variants.size())
+        text += QStringLiteral(" (показаны лучшие %1)").arg(r.variants.size());
+    if (r.pruned > 0)
+        text += QStringLiteral("; вне пределов смещений, не проверялись: %1").arg(r.pruned);
+    QStringList rejected;
+    for (int c = 0; c < SearchCheckCount; ++c) {
+        if (r.rejected[std::size_t(c)] > 0)
+            rejected += QStringLiteral("%1 — %2").arg(QString::fromUtf8(CheckWords[c])).arg(r.rejected[std::size_t(c)]);
+    }
+    if (!rejected.isEmpty()) {
+        text += r.kept == 0 ? QStringLiteral(". Ни один вариант не прошел проверки; отклонены по первой невыполненной: ")
+                            : QStringLiteral(". Отклонены: ");
+        text += rejected.join(QStringLiteral(", "));
+    }
+    lbSearchCounts->setText(text + u'.');
+}
+
+void TSearchWindow::FillTable()
+{
+    const TSearchResult& r = result_;
+    tbVariants->setSortingEnabled(false);
+    tbVariants->clearContents();
+    tbVariants->setRowCount(static_cast<int>(r.variants.size()));
+    const auto fixed = [this](double v, int digits) {
+        return std::isnan(v) ? QStringLiteral("—") : FormatFixed(v, TablePrecision, digits, sep_);
+    };
+    const auto set = [this](int row, TVariantColumn c, const QString& text, double key) {
+        tbVariants->setItem(row, static_cast<int>(c), new TNumberItem(text, key));
+    };
+    bool strength = false;
+    for (int i = 0; i < static_cast<int>(r.variants.size()); ++i) {
+        const TVariant& v = r.variants[std::size_t(i)];
+        using enum TVariantColumn;
+        set(i, m, ShortestText(v.m, sep_), v.m);
+        tbVariants->item(i, static_cast<int>(m))->setData(VariantRole, i);
+        set(i, z1, QString::number(v.z1), v.z1);
+        set(i, z2, QString::number(v.z2), v.z2);
+        set(i, x1, fixed(v.x1, ShiftDecimals), v.x1);
+        set(i, x2, fixed(v.x2, ShiftDecimals), v.x2);
+        set(i, aw, fixed(v.aw, AwDecimals), v.aw);
+        set(i, eps, fixed(v.eps, FactorDecimals), v.eps);
+        const double none = std::numeric_limits<double>::quiet_NaN();
+        set(i, SH1, fixed(v.strength ? v.SH[0] : none, FactorDecimals), v.strength ? v.SH[0] : none);
+        set(i, SH2, fixed(v.strength ? v.SH[1] : none, FactorDecimals), v.strength ? v.SH[1] : none);
+        set(i, SF1, fixed(v.strength ? v.SF[0] : none, FactorDecimals), v.strength ? v.SF[0] : none);
+        set(i, SF2, fixed(v.strength ? v.SF[1] : none, FactorDecimals), v.strength ? v.SF[1] : none);
+        const double slide = v.sliding.Evaluated() ? v.sliding.imbalance : none;
+        set(i, sliding, fixed(slide, FactorDecimals), slide);
+        set(i, pareto, v.pareto ? QStringLiteral("●") : QString(), v.pareto ? 1.0 : 0.0);
+        tbVariants->item(i, static_cast<int>(pareto))->setTextAlignment(Qt::AlignCenter);
+        strength = strength || v.strength;
+    }
+    // The strength columns only with a load.
+    for (const TVariantColumn c : { TVariantColumn::SH1, TVariantColumn::SH2, TVariantColumn::SF1, TVariantColumn::SF2 })
+        tbVariants->setColumnHidden(static_cast<int>(c), !strength);
+    // The engine's order until the user sorts by a column.
+    tbVariants->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    tbVariants->setSortingEnabled(true);
+    tbVariants->setCurrentItem(nullptr);
+    btToCalculation->setEnabled(false);
+}
+
+std::optional<TVariant> TSearchWindow::ChosenVariant() const
+{
+    const int row = tbVariants->currentRow();
+    const QTableWidgetItem* first = row >= 0 ? tbVariants->item(row, static_cast<int>(TVariantColumn::m)) : nullptr;
+    if (!first || tbVariants->selectedItems().isEmpty())
+        return std::nullopt;
+    const int index = first->data(VariantRole).toInt();
+    if (index < 0 || index >= static_cast<int>(result_.variants.size()))
+        return std::nullopt;
+    return result_.variants[std::size_t(index)];
+}
+
+void TSearchWindow::RowChosen()
+{
+    const std::optional<TVariant> v = ChosenVariant();
+    btToCalculation->setEnabled(!Running() && v.has_value());
+    if (v)
+        emit variantChosen(*v);
+}
