@@ -359,9 +359,10 @@ constexpr TOptionSpec Options[] = {
     InSearch({ "format", "FORMAT", "text (the report, the default), json (one JSON object with the\n"
                           "record, the report, the messages and the checks; the strength and\n"
                           "the accuracy when asked for) or, with --batch or --search, csv (a\n"
-                          "header, then one row per case or variant); the record's lengths are in mm and its angles\n"
-                          "(Alfsb, Alfg1, Alfg2) in radians, as the record holds them; a failed\n"
-                          "row's record is null (json) or empty (csv)", TScope::Any, nullptr, SetFormat }),
+                          "header, then one row per case or variant); the record's lengths\n"
+                          "are in mm and its angles (Alfsb, Alfg1, Alfg2) in radians, as the\n"
+                          "record holds them; a failed row's record is null (json) or empty\n"
+                          "(csv)", TScope::Any, nullptr, SetFormat }),
     { "output", "FILE", "write the report file (Windows-1251, CR LF) instead of standard output;\n"
                         "- for standard output; FILE is left untouched when the run fails",
       TScope::Single, nullptr, SetName<&TOptions::output> },
