@@ -10,6 +10,7 @@
 
 #include "Batch.h"
 #include "SafeFile.h"
+#include "SearchRun.h"
 #include "ToolOptions.h"
 #include "CheckTables.h"
 #include "SheetTables.h"
@@ -180,6 +181,8 @@ int RunReportTool(const QStringList& args, TToolStreams& streams)
         streams.Out(UsageText());
         return ExitOk;
     }
+    if (o.search.on)
+        return RunSearch(o, streams);
     if (o.batch) {
         TBatchSettings s;
         s.path = *o.batch;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "TextToFloat.h"
 #include "Texts.h"
 
 namespace {
@@ -22,6 +25,9 @@ const char* const Synopsis
       "                       [--format text|json] [--output FILE] [--drawing FILE [--paper P]]\n"
       "                       [--strength LOAD...] [--grade A] [--allowance1 UP,LOW] ...\n"
       "       gearmesh-report --m TEXT --z1 N --z2 N --x1 X1 --x2 X2 [the same options]\n"
+      "       gearmesh-report --search --u U (--m M | --m-series 1|2 | --m-range MIN,MAX)\n"
+      "                       [--aw A | --aw-range A,B,STEP] [--z1-range A,B] [--x-step S]\n"
+      "                       [--sort S] [--top N] [--strength LOAD...] [--format F] [--jobs N]\n"
       "       gearmesh-report --batch FILE [--format text|json|csv] [--jobs N] [--recalc]\n"
       "                       [--sep C] [--checks] [--strength] [--encoding E]\n"
       "       gearmesh-report --help | --version\n"
@@ -37,7 +43,8 @@ const char* const ExitStatus
       "command line or batch header. On status 1 and 2 the lines written before the failure are\n"
       "on standard output and the reason on standard error, and no file named by --output or\n"
       "--drawing is written: they are all written or none. A batch goes on after a row that\n"
-      "fails, gives its message in that row and exits with the worst status of its rows.\n";
+      "fails, gives its message in that row and exits with the worst status of its rows.\n"
+      "A search exits with 0 when it keeps a variant and 1 when it keeps none.\n";
 
 QString Quote(const QString& text) { return u'"' + text + u'"'; }
 
@@ -155,12 +162,136 @@ std::optional<QString> SetJobs(TOptions& o, const QString& text)
     return std::nullopt;
 }
 
+// ---- The space of --search ----
+
+std::optional<QString> SetSearch(TOptions& o, const QString&)
+{
+    o.search.on = true;
+    return std::nullopt;
+}
+
+std::optional<QString> SetAllowWarnings(TOptions& o, const QString&)
+{
+    o.search.allowWarnings = true;
+    return std::nullopt;
+}
+
+// `count` numbers separated by commas; nothing when the text is not that.
+std::optional<std::vector<double>> NumberList(const QString& text, qsizetype count)
+{
+    const QStringList parts = text.split(u',');
+    if (parts.size() != count)
+        return std::nullopt;
+    std::vector<double> out;
+    for (const QString& part : parts) {
+        const std::optional<double> v = TextToFloat(part, u'.');
+        if (!v)
+            return std::nullopt;
+        out.push_back(*v);
+    }
+    return out;
+}
+
+bool Positive(double v) { return std::isfinite(v) && v > 0.0; }
+
+std::optional<QString> SetMSeries(TOptions& o, const QString& text)
+{
+    if (text != u"1" && text != u"2")
+        return QStringLiteral("--m-series takes 1 (the first row) or 2 (both rows), not %1").arg(Quote(text));
+    o.search.mSeries = text == u"1" ? 1 : 2;
+    return std::nullopt;
+}
+
+std::optional<QString> SetMRange(TOptions& o, const QString& text)
+{
+    const auto v = NumberList(text, 2);
+    if (!v || !Positive((*v)[0]) || !Positive((*v)[1]) || (*v)[0] > (*v)[1])
+        return QStringLiteral("--m-range takes MIN,MAX, two modules in mm with 0 < MIN <= MAX, not %1").arg(Quote(text));
+    o.search.mRange = std::pair { (*v)[0], (*v)[1] };
+    return std::nullopt;
+}
+
+// At most this many centre distances in a range, as the search allows.
+constexpr double MaxCentreDistances = 1e9;
+
+std::optional<QString> SetAwRange(TOptions& o, const QString& text)
+{
+    const auto v = NumberList(text, 3);
+    if (!v || !Positive((*v)[0]) || !std::isfinite((*v)[1]) || (*v)[1] < (*v)[0] || !Positive((*v)[2]))
+        return QStringLiteral("--aw-range takes A,B,STEP in mm with 0 < A <= B and STEP > 0, not %1").arg(Quote(text));
+    if (((*v)[1] - (*v)[0]) / (*v)[2] >= MaxCentreDistances)
+        return QStringLiteral("--aw-range %1 holds more than 10^9 centre distances").arg(Quote(text));
+    o.search.awRange = std::array { (*v)[0], (*v)[1], (*v)[2] };
+    return std::nullopt;
+}
+
+std::optional<QString> SetUTolerance(TOptions& o, const QString& text)
+{
+    const std::optional<double> v = TextToFloat(text, u'.');
+    if (!v || !(*v >= 0.0 && *v < 100.0))
+        return QStringLiteral("--u-tolerance takes a percentage from 0 to less than 100, not %1").arg(Quote(text));
+    o.search.uTolerance = v;
+    return std::nullopt;
+}
+
+std::optional<QString> SetZ1Range(TOptions& o, const QString& text)
+{
+    const QStringList parts = text.split(u',');
+    const auto a = parts.size() == 2 ? ParseInt32(parts[0].trimmed()) : std::nullopt;
+    const auto b = parts.size() == 2 ? ParseInt32(parts[1].trimmed()) : std::nullopt;
+    if (!a || !b || *a < 1 || *b < *a || *b > MaxTeeth)
+        return QStringLiteral("--z1-range takes A,B, tooth numbers with 1 <= A <= B <= %1, not %2")
+            .arg(MaxTeeth)
+            .arg(Quote(text));
+    o.search.z1Min = *a;
+    o.search.z1Max = *b;
+    return std::nullopt;
+}
+
+std::optional<QString> SetXStep(TOptions& o, const QString& text)
+{
+    const std::optional<double> v = TextToFloat(text, u'.');
+    if (!v || !std::isfinite(*v) || *v < MinShiftStep)
+        return QStringLiteral("--x-step takes a step of the shifts of at least 0.0001, not %1").arg(Quote(text));
+    o.search.xStep = *v;
+    return std::nullopt;
+}
+
+std::optional<QString> SetSort(TOptions& o, const QString& text)
+{
+    constexpr std::pair<const char16_t*, TRankBy> names[] = { { u"safety", TRankBy::Safety },
+        { u"contact", TRankBy::ContactRatio }, { u"size", TRankBy::Size }, { u"sliding", TRankBy::Sliding },
+        { u"ratio", TRankBy::RatioDeviation } };
+    for (const auto& [name, by] : names) {
+        if (text == QStringView(name)) {
+            o.search.rankBy = by;
+            return std::nullopt;
+        }
+    }
+    return QStringLiteral("--sort takes safety, contact, size, sliding or ratio, not %1").arg(Quote(text));
+}
+
+std::optional<QString> SetTop(TOptions& o, const QString& text)
+{
+    const auto n = ParseInt32(text);
+    if (!n || *n < 1 || std::size_t(*n) > MaxTopN)
+        return QStringLiteral("--top takes a number of variants from 1 to %1, not %2").arg(MaxTopN).arg(Quote(text));
+    o.search.top = *n;
+    return std::nullopt;
+}
+
+// A row of the table that --search takes too.
+constexpr TOptionSpec InSearch(TOptionSpec spec)
+{
+    spec.inSearch = true;
+    return spec;
+}
 
 // clang-format off
 constexpr TOptionSpec Options[] = {
-    { "aw", "TEXT", "centre distance, as typed into the window", TScope::Case, SetText<&TCaseInputs::aw>, nullptr, true, true },
-    { "u", "TEXT", "gear ratio, as typed into the window", TScope::Case, SetText<&TCaseInputs::u>, nullptr, true, true },
-    { "m", "TEXT", "module, as typed into the window", TScope::Case, SetText<&TCaseInputs::m>, nullptr, true, true },
+    InSearch({ "aw", "TEXT", "centre distance, as typed into the window", TScope::Case, SetText<&TCaseInputs::aw>, nullptr, true, true }),
+    InSearch({ "u", "TEXT", "gear ratio, as typed into the window", TScope::Case, SetText<&TCaseInputs::u>, nullptr, true, true }),
+    InSearch({ "m", "TEXT", "module, as typed into the window", TScope::Case, SetText<&TCaseInputs::m>, nullptr, true, true }),
     { "author", "TEXT", "the author of the calculation (default \"Автор\"); no control characters\n"
                         "but a tab", TScope::Case, SetAuthor, nullptr, true, false, true },
     { "z1", "N", "then set the tooth numbers (at least 1) and distribute the shift for", TScope::Case, SetZ1 },
@@ -175,62 +306,63 @@ constexpr TOptionSpec Options[] = {
       TScope::Any, nullptr, SetSep },
     { "checks", nullptr, "append the design checks and the gear data table to the report", TScope::Any,
       nullptr, SetSwitch<&TCaseSettings::checks> },
-    { "strength", nullptr, "append the load capacity by ISO 6336, method B (needs the load:\n"
+    InSearch({ "strength", nullptr, "append the load capacity by ISO 6336, method B (needs the load:\n"
                            "--torque or --power, --speed, --width, the materials)", TScope::Any,
-      nullptr, SetSwitch<&TCaseSettings::strength> },
-    { Load(TLoadField::torque), "NM", "pinion torque, N·m", TScope::Case, SetLoad<TLoadField::torque> },
-    { Load(TLoadField::power), "KW", "or the power, kW", TScope::Case, SetLoad<TLoadField::power> },
-    { Load(TLoadField::speed), "RPM", "pinion speed, 1/min", TScope::Case, SetLoad<TLoadField::speed> },
-    { Load(TLoadField::width), "MM", "face width b, mm", TScope::Case, SetLoad<TLoadField::width> },
-    { Load(TLoadField::ka), "KA", "application factor (default 1)", TScope::Case, SetLoad<TLoadField::ka> },
-    { Load(TLoadField::life), "H", "required life, hours (default 20000)", TScope::Case,
-      SetLoad<TLoadField::life> },
-    { Load(TLoadField::material1), "NAME", "pinion material from the table, e.g. 18CrNiMo7-6, 42CrMo4,\n"
+      nullptr, SetSwitch<&TCaseSettings::strength> }),
+    InSearch({ Load(TLoadField::torque), "NM", "pinion torque, N·m", TScope::Case, SetLoad<TLoadField::torque> }),
+    InSearch({ Load(TLoadField::power), "KW", "or the power, kW", TScope::Case, SetLoad<TLoadField::power> }),
+    InSearch({ Load(TLoadField::speed), "RPM", "pinion speed, 1/min", TScope::Case, SetLoad<TLoadField::speed> }),
+    InSearch({ Load(TLoadField::width), "MM", "face width b, mm", TScope::Case, SetLoad<TLoadField::width> }),
+    InSearch({ Load(TLoadField::ka), "KA", "application factor (default 1)", TScope::Case, SetLoad<TLoadField::ka> }),
+    InSearch({ Load(TLoadField::life), "H", "required life, hours (default 20000)", TScope::Case,
+      SetLoad<TLoadField::life> }),
+    InSearch({ Load(TLoadField::material1), "NAME", "pinion material from the table, e.g. 18CrNiMo7-6, 42CrMo4,\n"
                                           "C45, \"сталь 45\", 40Х, 20ХН3А", TScope::Case,
-      SetLoad<TLoadField::material1>, nullptr, false, false, true },
-    { Load(TLoadField::material2), "NAME", "wheel material", TScope::Case, SetLoad<TLoadField::material2>,
-      nullptr, false, false, true },
-    { Load(TLoadField::sigmaHlim1), "MPA", "contact endurance limit of the pinion (overrides the\n"
-                                           "table's)", TScope::Case, SetLoad<TLoadField::sigmaHlim1> },
-    { Load(TLoadField::sigmaHlim2), "MPA", "of the wheel", TScope::Case, SetLoad<TLoadField::sigmaHlim2> },
-    { Load(TLoadField::sigmaFlim1), "MPA", "bending endurance limit of the pinion", TScope::Case,
-      SetLoad<TLoadField::sigmaFlim1> },
-    { Load(TLoadField::sigmaFlim2), "MPA", "of the wheel", TScope::Case, SetLoad<TLoadField::sigmaFlim2> },
-    { Load(TLoadField::treatment1), "T", "pinion heat treatment: case, through, nitrided or normalized",
-      TScope::Case, SetLoad<TLoadField::treatment1> },
-    { Load(TLoadField::treatment2), "T", "of the wheel", TScope::Case, SetLoad<TLoadField::treatment2> },
-    { Load(TLoadField::rzFlank), "UM", "flank roughness Rz, um (default 3.2)", TScope::Case,
-      SetLoad<TLoadField::rzFlank> },
-    { Load(TLoadField::rzRoot), "UM", "root roughness Rz, um (default 6.3)", TScope::Case,
-      SetLoad<TLoadField::rzRoot> },
-    { Load(TLoadField::oilNu40), "MM2S", "oil viscosity at 40 °C, mm2/s (default 220)", TScope::Case,
-      SetLoad<TLoadField::oilNu40> },
-    { Load(TLoadField::shMin), "S", "minimum safety factor for pitting (default 1.0)", TScope::Case,
-      SetLoad<TLoadField::shMin> },
-    { Load(TLoadField::sfMin), "S", "minimum safety factor for bending (default 1.4)", TScope::Case,
-      SetLoad<TLoadField::sfMin> },
-    { Load(TLoadField::allowance1), "UP,LOW", "pinion tooth thickness allowances, mm (e.g. -0.095,-0.145;\n"
+      SetLoad<TLoadField::material1>, nullptr, false, false, true }),
+    InSearch({ Load(TLoadField::material2), "NAME", "wheel material", TScope::Case, SetLoad<TLoadField::material2>,
+      nullptr, false, false, true }),
+    InSearch({ Load(TLoadField::sigmaHlim1), "MPA", "contact endurance limit of the pinion (overrides the\n"
+                                           "table's)", TScope::Case, SetLoad<TLoadField::sigmaHlim1> }),
+    InSearch({ Load(TLoadField::sigmaHlim2), "MPA", "of the wheel", TScope::Case, SetLoad<TLoadField::sigmaHlim2> }),
+    InSearch({ Load(TLoadField::sigmaFlim1), "MPA", "bending endurance limit of the pinion", TScope::Case,
+      SetLoad<TLoadField::sigmaFlim1> }),
+    InSearch({ Load(TLoadField::sigmaFlim2), "MPA", "of the wheel", TScope::Case, SetLoad<TLoadField::sigmaFlim2> }),
+    InSearch({ Load(TLoadField::treatment1), "T", "pinion heat treatment: case, through, nitrided or normalized",
+      TScope::Case, SetLoad<TLoadField::treatment1> }),
+    InSearch({ Load(TLoadField::treatment2), "T", "of the wheel", TScope::Case, SetLoad<TLoadField::treatment2> }),
+    InSearch({ Load(TLoadField::rzFlank), "UM", "flank roughness Rz, um (default 3.2)", TScope::Case,
+      SetLoad<TLoadField::rzFlank> }),
+    InSearch({ Load(TLoadField::rzRoot), "UM", "root roughness Rz, um (default 6.3)", TScope::Case,
+      SetLoad<TLoadField::rzRoot> }),
+    InSearch({ Load(TLoadField::oilNu40), "MM2S", "oil viscosity at 40 °C, mm2/s (default 220)", TScope::Case,
+      SetLoad<TLoadField::oilNu40> }),
+    InSearch({ Load(TLoadField::shMin), "S", "minimum safety factor for pitting (default 1.0)", TScope::Case,
+      SetLoad<TLoadField::shMin> }),
+    InSearch({ Load(TLoadField::sfMin), "S", "minimum safety factor for bending (default 1.4)", TScope::Case,
+      SetLoad<TLoadField::sfMin> }),
+    InSearch({ Load(TLoadField::allowance1), "UP,LOW", "pinion tooth thickness allowances, mm (e.g. -0.095,-0.145;\n"
                                               "UP;LOW with --sep ,): the span limits", TScope::Case,
-      SetLoad<TLoadField::allowance1> },
-    { Load(TLoadField::allowance2), "UP,LOW", "of the wheel; with both, the backlash range",
-      TScope::Case, SetLoad<TLoadField::allowance2> },
-    { Load(TLoadField::awAllowance), "MM", "centre distance allowance ±MM for the backlash range\n"
-                                           "(default 0)", TScope::Case, SetLoad<TLoadField::awAllowance> },
-    { Load(TLoadField::grade), "A", "ISO 1328-1:2013 flank tolerance class 1-11 (default 7); with\n"
+      SetLoad<TLoadField::allowance1> }),
+    InSearch({ Load(TLoadField::allowance2), "UP,LOW", "of the wheel; with both, the backlash range",
+      TScope::Case, SetLoad<TLoadField::allowance2> }),
+    InSearch({ Load(TLoadField::awAllowance), "MM", "centre distance allowance ±MM for the backlash range\n"
+                                           "(default 0)", TScope::Case, SetLoad<TLoadField::awAllowance> }),
+    InSearch({ Load(TLoadField::grade), "A", "ISO 1328-1:2013 flank tolerance class 1-11 (default 7); with\n"
                                     "it, or --width or an allowance, the tolerances", TScope::Case,
-      SetLoad<TLoadField::grade> },
-    { Load(TLoadField::kv), "K", "dynamic factor KV given instead of computed", TScope::Case,
-      SetLoad<TLoadField::kv> },
-    { Load(TLoadField::khb), "K", "face load factor KHbeta given", TScope::Case, SetLoad<TLoadField::khb> },
-    { Load(TLoadField::kfb), "K", "face load factor KFbeta given", TScope::Case, SetLoad<TLoadField::kfb> },
-    { Load(TLoadField::kha), "K", "transverse load factor KHalpha (and KFalpha) given", TScope::Case,
-      SetLoad<TLoadField::kha> },
-    { "format", "FORMAT", "text (the report, the default), json (one JSON object with the\n"
+      SetLoad<TLoadField::grade> }),
+    InSearch({ Load(TLoadField::kv), "K", "dynamic factor KV given instead of computed", TScope::Case,
+      SetLoad<TLoadField::kv> }),
+    InSearch({ Load(TLoadField::khb), "K", "face load factor KHbeta given", TScope::Case, SetLoad<TLoadField::khb> }),
+    InSearch({ Load(TLoadField::kfb), "K", "face load factor KFbeta given", TScope::Case, SetLoad<TLoadField::kfb> }),
+    InSearch({ Load(TLoadField::kha), "K", "transverse load factor KHalpha (and KFalpha) given", TScope::Case,
+      SetLoad<TLoadField::kha> }),
+    InSearch({ "format", "FORMAT", "text (the report, the default), json (one JSON object with the\n"
                           "record, the report, the messages and the checks; the strength and\n"
-                          "the accuracy when asked for) or, with --batch, csv (a header, then\n"
-                          "one row per case); the record's lengths are in mm and its angles\n"
-                          "(Alfsb, Alfg1, Alfg2) in radians, as the record holds them; a failed\n"
-                          "row's record is null (json) or empty (csv)", TScope::Any, nullptr, SetFormat },
+                          "the accuracy when asked for) or, with --batch or --search, csv (a\n"
+                          "header, then one row per case or variant); the record's lengths\n"
+                          "are in mm and its angles (Alfsb, Alfg1, Alfg2) in radians, as the\n"
+                          "record holds them; a failed row's record is null (json) or empty\n"
+                          "(csv)", TScope::Any, nullptr, SetFormat }),
     { "output", "FILE", "write the report file (Windows-1251, CR LF) instead of standard output;\n"
                         "- for standard output; FILE is left untouched when the run fails",
       TScope::Single, nullptr, SetName<&TOptions::output> },
@@ -246,9 +378,33 @@ constexpr TOptionSpec Options[] = {
     { "encoding", "E", "the batch file's bytes: utf-8 (the default; other bytes are refused)\n"
                        "or windows-1251 (a CSV saved by Excel in a Russian locale)",
       TScope::Batch, nullptr, SetEncoding },
-    { "jobs", "N", "run the cases of a batch on N threads, 1 to 64 (default 1; no more\n"
-                   "than the machine's hardware threads are started)", TScope::Batch, nullptr, SetJobs },
-    { "help", nullptr, "this text", TScope::Any, nullptr, SetHelp },
+    InSearch({ "jobs", "N", "run the cases of a batch, or the search, on N threads, 1 to 64\n"
+                             "(default 1; no more than the machine's hardware threads are\n"
+                             "started)", TScope::Batch, nullptr, SetJobs }),
+    { "search", nullptr, "find the pairs of a design space that pass every check (and carry\n"
+                       "the load with --strength): with --u and --m, --m-series or --m-range,\n"
+                       "and --aw, --aw-range or neither (a free centre distance)", TScope::Search, nullptr, SetSearch },
+    { "m-series", "1|2", "with --search: the modules of the first row, or of both rows, of\n"
+                         "ISO 54 (ГОСТ 9563)", TScope::Search, nullptr, SetMSeries },
+    { "m-range", "MIN,MAX", "with --search: the modules of the row(s) from MIN to MAX mm (the\n"
+                            "first row unless --m-series 2)", TScope::Search, nullptr, SetMRange },
+    { "aw-range", "A,B,STEP", "with --search: the centre distances A, A+STEP, ... up to B mm", TScope::Search,
+      nullptr, SetAwRange },
+    { "u-tolerance", "PCT", "with --search: z2/z1 within PCT % of u (default 2.5 up to u = 4.5,\n"
+                            "4 above)", TScope::Search, nullptr, SetUTolerance },
+    { "z1-range", "A,B", "with --search: the pinion's teeth from A to B (default 8,60)", TScope::Search,
+      nullptr, SetZ1Range },
+    { "x-step", "S", "with --search: the shifts on the multiples of S, at least 0.0001\n"
+                     "(default 0.01)", TScope::Search, nullptr, SetXStep },
+    { "allow-warnings", nullptr, "with --search: keep the variants whose checks warn too", TScope::Search,
+      nullptr, SetAllowWarnings },
+    { "sort", "S", "with --search: rank by safety (the smallest of SH and SF, needs\n"
+                   "--strength), contact (the contact ratio, the default), size (the\n"
+                   "smallest aw), sliding (the specific sliding at the roots most alike)\n"
+                   "or ratio (z2/z1 nearest u)", TScope::Search, nullptr, SetSort },
+    { "top", "N", "with --search: show the best N variants, 1 to 10000 (default 20); all\n"
+                  "that pass are counted", TScope::Search, nullptr, SetTop },
+    InSearch({ "help", nullptr, "this text", TScope::Any, nullptr, SetHelp }),
 };
 // clang-format on
 
@@ -316,8 +472,70 @@ QString FileIdentity(const QString& path)
     return (folder.isEmpty() ? info.absolutePath() : folder) + u'/' + info.fileName();
 }
 
+// The first option of a scope given, in the order of the command line; nullptr for none.
+const TOptionSpec* FirstGiven(const TOptions& o, TScope scope)
+{
+    for (const QString& name : o.given) {
+        const TOptionSpec* spec = FindOption(name);
+        if (spec->scope == scope)
+            return spec;
+    }
+    return nullptr;
+}
+
+std::optional<QString> NotWithoutSearch(const TOptions& o)
+{
+    if (const TOptionSpec* spec = FirstGiven(o, TScope::Search))
+        return QStringLiteral("%1 goes with --search").arg(Dashed(*spec));
+    return std::nullopt;
+}
+
+// A load input: every case option but the pair's own.
+bool LoadOption(const TOptionSpec& spec)
+{
+    const QLatin1StringView name(spec.name);
+    return std::any_of(std::begin(LoadFieldNames), std::end(LoadFieldNames),
+        [&](const char* field) { return name == QLatin1StringView(field); });
+}
+
+// What --search lacks or holds in conflict.
+std::optional<QString> CheckSearch(const TOptions& o)
+{
+    for (const QString& name : o.given) {
+        const TOptionSpec& spec = *FindOption(name);
+        if (spec.inSearch || spec.scope == TScope::Search)
+            continue;
+        if (spec.scope == TScope::Single || name == u"batch")
+            return QStringLiteral("--search writes its table to standard output, without %1").arg(Dashed(spec));
+        if (QStringList { "z1", "z2", "x1", "x2", "ksi1" }.contains(name))
+            return QStringLiteral("%1 does not go with --search, which chooses the tooth numbers and the "
+                                  "shifts itself (--z1-range and --x-step bound them)")
+                .arg(Dashed(spec));
+        return QStringLiteral("%1 does not go with --search").arg(Dashed(spec));
+    }
+    const TSearchOptions& s = o.search;
+    if (!o.in.u)
+        return QStringLiteral("--search needs --u, the gear ratio");
+    if (!o.in.m && !s.mSeries && !s.mRange)
+        return QStringLiteral("--search needs --m, or --m-series or --m-range");
+    if (o.in.m && (s.mSeries || s.mRange))
+        return QStringLiteral("--m does not go with %1: one module or the modules of a row")
+            .arg(s.mSeries ? QStringLiteral("--m-series") : QStringLiteral("--m-range"));
+    if (o.in.aw && s.awRange)
+        return QStringLiteral("--aw does not go with --aw-range: one centre distance or a range");
+    for (const TOptionSpec& spec : Options) {
+        if (!o.cases.strength && LoadOption(spec) && Given(o, spec.name))
+            return QStringLiteral("%1 goes with --strength").arg(Dashed(spec));
+    }
+    if (s.rankBy == TRankBy::Safety && !o.cases.strength)
+        return QStringLiteral("--sort safety needs the load: --strength and its options");
+    return std::nullopt;
+}
+
 std::optional<QString> CheckBatch(const TOptions& o)
 {
+    if (const auto wrong = NotWithoutSearch(o))
+        return wrong;
     if (AnyGiven(o, TScope::Case))
         return QStringLiteral("--batch takes the cases from its file, not from %1").arg(Names(TScope::Case));
     if (AnyGiven(o, TScope::Single))
@@ -327,6 +545,8 @@ std::optional<QString> CheckBatch(const TOptions& o)
 
 std::optional<QString> CheckSingle(const TOptions& o)
 {
+    if (const auto wrong = NotWithoutSearch(o))
+        return wrong;
     if (const auto fault = CaseInputsFault([&](const TOptionSpec& spec) { return Given(o, spec.name); })) {
         if (fault->with)
             return QStringLiteral("%1 does not go with %2: a pair given by its data has its own centre "
@@ -429,5 +649,7 @@ std::optional<QString> ParseArgs(const QStringList& args, TOptions& o)
         if (o.help)
             return std::nullopt;
     }
+    if (o.search.on)
+        return CheckSearch(o);
     return o.batch ? CheckBatch(o) : CheckSingle(o);
 }

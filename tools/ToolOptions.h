@@ -2,19 +2,36 @@
 // The options of gearmesh-report, from one table: their names, their lines in --help, how their
 // values are read and checked, and which of them a batch file may give as columns.
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include <QString>
 #include <QStringList>
 
+#include "Search.h"
 #include "ToolCase.h"
 
 enum class TOutputFormat { Text, Json, Csv };
 
 // How a batch file's bytes are read.
 enum class TInputEncoding { Utf8, Windows1251 };
+
+// The space of --search, as its own options give it (aw, u, m and the load are case inputs).
+struct TSearchOptions {
+    bool on = false;
+    std::optional<int> mSeries; // 1: the first row, 2: both rows
+    std::optional<std::pair<double, double>> mRange; // min <= max
+    std::optional<std::array<double, 3>> awRange; // first <= last, step > 0
+    std::optional<double> uTolerance; // percent
+    int z1Min = 8, z1Max = 60; // 1 <= z1Min <= z1Max <= MaxTeeth
+    double xStep = 0.01; // >= MinShiftStep
+    bool allowWarnings = false;
+    TRankBy rankBy = TRankBy::ContactRatio;
+    int top = 20; // 1 ... MaxTopN
+};
 
 // Everything the command line says.
 struct TOptions {
@@ -24,6 +41,7 @@ struct TOptions {
     std::optional<QString> output, drawing, batch, paper;
     TInputEncoding encoding = TInputEncoding::Utf8;
     int jobs = 1;
+    TSearchOptions search;
     bool help = false;
     QStringList given; // the names of the options given, without the dashes
 };
@@ -33,6 +51,7 @@ enum class TScope {
     Case, // the inputs of one case: an option of a single case and a column of a batch file
     Single, // a single case only
     Batch, // --batch only
+    Search, // --search only
     Any,
 };
 
@@ -50,6 +69,7 @@ struct TOptionSpec {
     bool emptyIsGiven = false;
     bool required = false; // by a single case
     bool freeText = false; // not a number: toCase checks its characters itself
+    bool inSearch = false; // an option of another scope that --search takes too
 };
 
 // Every option, in the order of --help.

@@ -1,0 +1,455 @@
+#include "SearchRun.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <numbers>
+#include <thread>
+#include <vector>
+
+#include "LoadInputs.h"
+#include "ReportJson.h"
+#include "ReportTool.h"
+#include "TextToFloat.h"
+
+namespace {
+
+const QByteArray Me = "gearmesh-report: ";
+constexpr double AnyModule = 1e9; // the upper end of the rows when no range is given
+constexpr std::chrono::seconds ProgressAfter { 1 };
+constexpr std::chrono::milliseconds ProgressInterval { 250 };
+
+// ---------------------------------------------------------------- the space
+
+// The estimate of the shifts of one gear of z teeth that get evaluated, in units of x: measured
+// against the search's own counts, about 0.8·√z + 0.5 from z = 60 up and less below.
+double ShiftSpan(double z) { return 0.8 * std::sqrt(z) + 0.5; }
+
+// The number of grid shifts over a span, counting both ends.
+double GridCount(double span, double step) { return std::floor(span / step) + 1.0; }
+
+std::optional<QString> Positive(const std::optional<QString>& text, const char* option, const char* what,
+    double& value)
+{
+    const std::optional<double> v = TextToFloat(*text, u'.');
+    if (!v || !std::isfinite(*v) || *v <= 0.0)
+        return QStringLiteral("--%1 takes %2, a number above 0, not \"%3\"")
+            .arg(QLatin1StringView(option), QLatin1StringView(what), *text);
+    value = *v;
+    return std::nullopt;
+}
+
+std::optional<QString> ReadModules(const TOptions& o, TModuleChoice& choice)
+{
+    if (o.in.m) {
+        choice.source = TModuleSource::Value;
+        return Positive(o.in.m, "m", "the module in mm", choice.value);
+    }
+    const TSearchOptions& s = o.search;
+    choice.source = s.mSeries == 2 ? TModuleSource::BothRows : TModuleSource::FirstRow;
+    choice.min = s.mRange ? s.mRange->first : 0.0;
+    choice.max = s.mRange ? s.mRange->second : AnyModule;
+    if (SearchModules(choice).empty())
+        return QStringLiteral("--m-range %1,%2 holds no module of %3")
+            .arg(choice.min)
+            .arg(choice.max)
+            .arg(choice.source == TModuleSource::BothRows ? QStringLiteral("the rows") : QStringLiteral("the first row"));
+    return std::nullopt;
+}
+
+std::optional<QString> ReadCentre(const TOptions& o, TCentreChoice& c)
+{
+    if (o.in.aw) {
+        c.mode = TCentreMode::Given;
+        return Positive(o.in.aw, "aw", "the centre distance in mm", c.aw);
+    }
+    if (const auto& range = o.search.awRange) {
+        c.mode = TCentreMode::Range;
+        c.aw = (*range)[0];
+        c.awMax = (*range)[1];
+        c.step = (*range)[2];
+        return std::nullopt;
+    }
+    c.mode = TCentreMode::Free;
+    return std::nullopt;
+}
+
+// The centre distances of the choice.
+double CentreCount(const TCentreChoice& c)
+{
+    return c.mode == TCentreMode::Range ? std::floor((c.awMax - c.aw) / c.step) + 1.0 : 1.0;
+}
+
+// The wheels within the tolerance of u for a pinion of z1 teeth.
+double Wheels(int z1, double u, double tolerance) { return std::floor(2.0 * tolerance * u * z1) + 1.0; }
+
+// Pairs weighed one by one against the centre distances; the estimate of more stays coarse.
+constexpr double MaxPairsWeighed = 1e7;
+
+// The profile angle and its functions, in double: the estimate needs no more.
+const double AlphaD = 20.0 * std::numbers::pi / 180.0;
+double InvD(double a) { return std::tan(a) - a; }
+
+// The undercut limit of a gear, and above it the widest shift a gear can take before its tooth
+// is pointed, with a margin: 1.25·(2 + z·sin²α/2) covers the search's own limits.
+double LowestShift(double z)
+{
+    const double s = std::sin(AlphaD);
+    return 1.25 - 0.38 * (1.0 - s) - z * s * s / 2.0;
+}
+double HighestShift(double z)
+{
+    const double s = std::sin(AlphaD);
+    return LowestShift(z) + 1.25 * (2.0 + z * s * s / 2.0);
+}
+
+// The centre distance of a shift sum; 0 when the sum has no working angle.
+double CentreOfShiftSum(double m, double zSum, double shiftSum)
+{
+    const double inv = InvD(AlphaD) + 2.0 * std::tan(AlphaD) * shiftSum / zSum;
+    if (!(inv > 0.0))
+        return 0.0;
+    double a = std::cbrt(3.0 * inv); // inv a ≈ a³/3 for a small angle
+    for (int i = 0; i < 60; ++i) {
+        const double t = std::tan(a);
+        a = std::clamp(a - (t - a - inv) / (t * t), 1e-9, std::numbers::pi / 2.0 - 1e-9);
+    }
+    return m * zSum * std::cos(AlphaD) / (2.0 * std::cos(a));
+}
+
+// How many of the asked centre distances the pair can take: those between the centre distances
+// of its smallest and its largest shift sum.
+double CentresTaken(double m, double z1, double z2, const TCentreChoice& c)
+{
+    const double lowest = CentreOfShiftSum(m, z1 + z2, LowestShift(z1) + LowestShift(z2));
+    const double highest = CentreOfShiftSum(m, z1 + z2, HighestShift(z1) + HighestShift(z2));
+    const double first = c.aw, last = c.mode == TCentreMode::Range ? c.awMax : c.aw;
+    const double from = std::max(first, lowest), to = std::min(last, highest);
+    if (from > to)
+        return 0.0;
+    return c.mode == TCentreMode::Range ? std::floor((to - from) / c.step) + 1.0 : 1.0;
+}
+
+QString Rounded(double n) { return QString::number(n, 'g', 3); }
+
+// ---------------------------------------------------------------- writing
+
+// A double that reads back to the same value; NaN and the infinities as the JSON report writes
+// them, quoted in JSON.
+void AppendNumber(QByteArray& out, double v, bool json)
+{
+    if (!std::isfinite(v)) {
+        const char* name = std::isnan(v) ? "NaN" : v > 0 ? "Infinity" : "-Infinity";
+        out += json ? QByteArray("\"") + name + '"' : QByteArray(name);
+        return;
+    }
+    std::array<char, 32> buf;
+    const auto end = std::to_chars(buf.data(), buf.data() + buf.size(), v).ptr;
+    out.append(buf.data(), end - buf.data());
+}
+
+QByteArray Shortest(double v)
+{
+    QByteArray out;
+    AppendNumber(out, v, false);
+    return out;
+}
+
+QByteArray Fixed(double v, int decimals)
+{
+    return std::isfinite(v) ? QByteArray::number(v, 'f', decimals) : Shortest(v);
+}
+
+QByteArray Status(TCheckStatus s) { return CheckStatusName(s).toLatin1(); }
+
+// "undercut_1 12, contact_ratio 3" of the checks that rejected a variant; "none" for none.
+QByteArray RejectionText(const TSearchResult& r)
+{
+    QByteArray text;
+    for (int i = 0; i < SearchCheckCount; ++i) {
+        if (r.rejected[std::size_t(i)] == 0)
+            continue;
+        if (!text.isEmpty())
+            text += ", ";
+        text += QByteArray(SearchCheckName[i]) + ' ' + QByteArray::number(qulonglong(r.rejected[std::size_t(i)]));
+    }
+    return text.isEmpty() ? QByteArray("none") : text;
+}
+
+QByteArray CountsLine(const TSearchResult& r)
+{
+    return "tried " + QByteArray::number(qulonglong(r.tried)) + ", kept " + QByteArray::number(qulonglong(r.kept))
+        + ", pruned " + QByteArray::number(qulonglong(r.pruned)) + "; rejected: " + RejectionText(r);
+}
+
+// A column of the text table: its heading and each variant's cell.
+struct TTextColumn {
+    const char* heading;
+    QByteArray (*cell)(const TVariant& v, std::size_t rank);
+    bool load = false; // shown with a load only
+};
+
+const TTextColumn TextColumns[] = {
+    { "rank", [](const TVariant&, std::size_t rank) { return QByteArray::number(qulonglong(rank)); } },
+    { "m", [](const TVariant& v, std::size_t) { return Shortest(v.m); } },
+    { "z1", [](const TVariant& v, std::size_t) { return QByteArray::number(v.z1); } },
+    { "z2", [](const TVariant& v, std::size_t) { return QByteArray::number(v.z2); } },
+    { "x1", [](const TVariant& v, std::size_t) { return Shortest(v.x1); } },
+    { "x2", [](const TVariant& v, std::size_t) { return Shortest(v.x2); } },
+    { "aw", [](const TVariant& v, std::size_t) { return Fixed(v.aw, 6); } },
+    { "eps", [](const TVariant& v, std::size_t) { return Fixed(v.eps, 4); } },
+    { "SH1", [](const TVariant& v, std::size_t) { return Fixed(v.SH[0], 3); }, true },
+    { "SH2", [](const TVariant& v, std::size_t) { return Fixed(v.SH[1], 3); }, true },
+    { "SF1", [](const TVariant& v, std::size_t) { return Fixed(v.SF[0], 3); }, true },
+    { "SF2", [](const TVariant& v, std::size_t) { return Fixed(v.SF[1], 3); }, true },
+    { "sliding", [](const TVariant& v, std::size_t) { return Fixed(v.sliding.imbalance, 4); } },
+    { "pareto", [](const TVariant& v, std::size_t) { return QByteArray(v.pareto ? "*" : ""); } },
+};
+
+// The counts, then the variants in columns right-aligned to their widest cell.
+QByteArray TextTable(const TSearchResult& r, bool load)
+{
+    QByteArray out = CountsLine(r) + '\n';
+    if (r.variants.empty())
+        return out;
+    std::vector<const TTextColumn*> columns;
+    for (const TTextColumn& c : TextColumns)
+        if (load || !c.load)
+            columns.push_back(&c);
+    std::vector<std::vector<QByteArray>> rows(r.variants.size() + 1);
+    std::vector<qsizetype> width(columns.size(), 0);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            rows[i].push_back(i == 0 ? QByteArray(columns[c]->heading) : columns[c]->cell(r.variants[i - 1], i));
+            width[c] = std::max(width[c], rows[i].back().size());
+        }
+    for (const std::vector<QByteArray>& row : rows) {
+        QByteArray line;
+        for (std::size_t c = 0; c < row.size(); ++c)
+            line += (c ? "  " : "") + row[c].rightJustified(width[c]);
+        out += line + '\n';
+    }
+    return out;
+}
+
+QByteArray CsvTable(const TSearchResult& r, bool load)
+{
+    QByteArray out = "m,z1,z2,x1,x2,aw";
+    for (int i = 0; i < DesignCheckCount; ++i)
+        out += QByteArray(",") + SearchCheckName[i];
+    out += load ? ",eps,SH_1,SH_2,SF_1,SF_2,sliding,pareto\n" : ",eps,sliding,pareto\n";
+    for (const TVariant& v : r.variants) {
+        AppendNumber(out, v.m, false);
+        out += ',' + QByteArray::number(v.z1) + ',' + QByteArray::number(v.z2);
+        for (const double x : { v.x1, v.x2, v.aw }) {
+            out += ',';
+            AppendNumber(out, x, false);
+        }
+        for (const TCheckStatus s : v.status)
+            out += ',' + Status(s);
+        std::vector<double> values { v.eps };
+        if (load)
+            values.insert(values.end(), { v.SH[0], v.SH[1], v.SF[0], v.SF[1] });
+        values.push_back(v.sliding.imbalance);
+        for (const double x : values) {
+            out += ',';
+            AppendNumber(out, x, false);
+        }
+        out += v.pareto ? ",1\n" : ",0\n";
+    }
+    return out;
+}
+
+void AppendMember(QByteArray& out, const char* name, double v)
+{
+    out += QByteArray(",\"") + name + "\":";
+    AppendNumber(out, v, true);
+}
+
+void AppendPair(QByteArray& out, const char* name, const std::array<double, 2>& v)
+{
+    out += QByteArray(",\"") + name + "\":[";
+    AppendNumber(out, v[0], true);
+    out += ',';
+    AppendNumber(out, v[1], true);
+    out += ']';
+}
+
+QByteArray VariantJson(const TVariant& v, bool load)
+{
+    QByteArray out = "{\"m\":";
+    AppendNumber(out, v.m, true);
+    out += ",\"z1\":" + QByteArray::number(v.z1) + ",\"z2\":" + QByteArray::number(v.z2);
+    AppendMember(out, "x1", v.x1);
+    AppendMember(out, "x2", v.x2);
+    AppendMember(out, "aw", v.aw);
+    out += ",\"checks\":{";
+    for (int i = 0; i < DesignCheckCount; ++i)
+        out += (i ? ",\"" : "\"") + QByteArray(SearchCheckName[i]) + "\":\"" + Status(v.status[std::size_t(i)]) + '"';
+    out += '}';
+    AppendMember(out, "eps", v.eps);
+    if (load) {
+        AppendPair(out, "SH", v.SH);
+        AppendPair(out, "SF", v.SF);
+    }
+    AppendMember(out, "sliding", v.sliding.imbalance);
+    out += v.pareto ? ",\"pareto\":true}" : ",\"pareto\":false}";
+    return out;
+}
+
+// One object in one line: the counts, each check's rejections, the variants best first.
+QByteArray JsonTable(const TSearchResult& r, bool load)
+{
+    QByteArray out = "{\"tried\":" + QByteArray::number(qulonglong(r.tried))
+        + ",\"kept\":" + QByteArray::number(qulonglong(r.kept))
+        + ",\"pruned\":" + QByteArray::number(qulonglong(r.pruned)) + ",\"rejected\":{";
+    for (int i = 0; i < SearchCheckCount; ++i)
+        out += (i ? ",\"" : "\"") + QByteArray(SearchCheckName[i])
+            + "\":" + QByteArray::number(qulonglong(r.rejected[std::size_t(i)]));
+    out += "},\"variants\":[";
+    for (std::size_t i = 0; i < r.variants.size(); ++i)
+        out += (i ? "," : "") + VariantJson(r.variants[i], load);
+    return out + "]}\n";
+}
+
+// The progress line on a terminal, once the search has taken a second; called serialized.
+class TSearchProgress {
+public:
+    explicit TSearchProgress(TToolStreams& streams)
+        : streams_(streams)
+    {
+    }
+    void operator()(std::uint64_t done, std::uint64_t total)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - start_ < ProgressAfter || (shown_ && now - last_ < ProgressInterval))
+            return;
+        shown_ = true;
+        last_ = now;
+        streams_.Err("\r" + Me + QByteArray::number(qulonglong(done)) + " of " + QByteArray::number(qulonglong(total))
+            + " cells searched");
+    }
+    void Finish()
+    {
+        if (shown_)
+            streams_.Err("\n");
+    }
+
+private:
+    TToolStreams& streams_;
+    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point last_ {};
+    bool shown_ = false;
+};
+
+// The threads a search runs on: as many as asked, but no more than the machine runs at once.
+int Threads(int jobs)
+{
+    const unsigned hardware = std::thread::hardware_concurrency();
+    return hardware == 0 ? jobs : std::min(jobs, int(hardware));
+}
+
+} // namespace
+
+double SearchVariantEstimate(const TSearchSpace& s)
+{
+    const double tolerance = s.tolerancePercent.value_or(DefaultRatioTolerance(s.u)) / 100.0;
+    const bool free = s.centre.mode == TCentreMode::Free;
+    double wheelsInAll = 0.0;
+    for (int z1 = s.z1Min; z1 <= s.z1Max; ++z1)
+        wheelsInAll += Wheels(z1, s.u, tolerance);
+    const std::vector<double> modules = SearchModules(s.module);
+    // With a centre distance, only the pairs whose shift sum it can take count; more pairs than
+    // this are all counted, as if every one could.
+    const bool eachPair = !free && wheelsInAll * double(modules.size()) <= MaxPairsWeighed;
+    double total = 0.0;
+    for (const double m : modules) {
+        for (int z1 = s.z1Min; z1 <= s.z1Max; ++z1) {
+            const double n1 = GridCount(ShiftSpan(z1), s.xStep);
+            if (free) {
+                total += Wheels(z1, s.u, tolerance) * n1 * GridCount(ShiftSpan(s.u * z1), s.xStep);
+                continue;
+            }
+            if (!eachPair) {
+                total += Wheels(z1, s.u, tolerance) * CentreCount(s.centre) * std::min(n1, GridCount(ShiftSpan(s.u * z1), s.xStep));
+                continue;
+            }
+            const double lo = std::ceil(z1 * s.u * (1.0 - tolerance)), hi = std::floor(z1 * s.u * (1.0 + tolerance));
+            for (double z2 = std::max(1.0, lo); z2 <= hi; ++z2)
+                total += CentresTaken(m, z1, z2, s.centre) * std::min(n1, GridCount(ShiftSpan(z2), s.xStep));
+        }
+    }
+    return total;
+}
+
+std::optional<QString> ReadSearchSpace(const TOptions& o, TSearchSpace& space)
+{
+    TSearchSpace s;
+    if (auto wrong = ReadModules(o, s.module))
+        return wrong;
+    if (auto wrong = ReadCentre(o, s.centre))
+        return wrong;
+    if (auto wrong = Positive(o.in.u, "u", "the gear ratio", s.u))
+        return wrong;
+    const TSearchOptions& so = o.search;
+    s.tolerancePercent = so.uTolerance;
+    s.z1Min = so.z1Min;
+    s.z1Max = so.z1Max;
+    s.xStep = so.xStep;
+    s.allowWarnings = so.allowWarnings;
+    s.rankBy = so.rankBy;
+    s.topN = std::size_t(so.top);
+    if (o.cases.strength) {
+        TLoadCase load;
+        if (auto wrong = ReadLoad(o.in.load, u'.', true, load))
+            return wrong;
+        s.load = load.load;
+    }
+    if (const auto wrong = CheckSearchSpace(s))
+        return QString::fromStdString(*wrong);
+    const double estimate = SearchVariantEstimate(s);
+    if (!(estimate <= MaxSearchVariants))
+        return QStringLiteral("the space holds about %1 variants, more than the %2 a search may evaluate; "
+                              "narrow the modules, the centre distances or --z1-range, or take a coarser --x-step")
+            .arg(Rounded(estimate), Rounded(MaxSearchVariants));
+    space = std::move(s);
+    return std::nullopt;
+}
+
+int RunSearch(const TOptions& o, TToolStreams& streams)
+{
+    TSearchSpace space;
+    if (const auto wrong = ReadSearchSpace(o, space)) {
+        streams.Err(Me + wrong->toUtf8() + '\n' + UsageText());
+        return ExitUsage;
+    }
+    std::optional<TSearchProgress> progress;
+    std::function<void(std::uint64_t, std::uint64_t)> report;
+    if (streams.ProgressShown()) {
+        progress.emplace(streams);
+        report = [&progress](std::uint64_t done, std::uint64_t total) { (*progress)(done, total); };
+    }
+    const TSearchResult r = Search(space, Threads(o.jobs), nullptr, report);
+    if (progress)
+        progress->Finish();
+    if (r.error) {
+        streams.Err(Me + QByteArray::fromStdString(*r.error) + '\n');
+        return ExitUsage;
+    }
+    const bool load = space.load.has_value();
+    const QByteArray out = o.format == TOutputFormat::Json ? JsonTable(r, load)
+        : o.format == TOutputFormat::Csv                   ? CsvTable(r, load)
+                                                           : TextTable(r, load);
+    if (!streams.Out(out)) {
+        streams.Err(Me + "cannot write the standard output\n");
+        return ExitRefused;
+    }
+    if (r.kept == 0) {
+        streams.Err(Me + "no variant kept: " + CountsLine(r) + '\n');
+        return ExitRefused;
+    }
+    return ExitOk;
+}
