@@ -76,6 +76,7 @@ public:
         const TMeshCalc& calc, double koef, const QString& author, QChar decimalSeparator = u'.');
     // The rows of the checks tables on the sheet.
     void SetTableRows(const QStringList& rows);
+    // Shows the sheet on `paper`, fitted to the view.
     void SetPaper(TPaper paper);
 
     TDrawingView* View() const { return view_; }
