@@ -336,6 +336,8 @@ void TMeshWindow::SetDrawing(QWidget* drawing)
     QWidget* old = spMesh->replaceWidget(spMesh->indexOf(drawing_), drawing);
     drawing_ = drawing;
     delete old;
+    // The stretch is the widget's own (its size policy): the new one takes it over.
+    spMesh->setStretchFactor(0, DrawingStretch);
 }
 
 QWidget* TMeshWindow::MakeLoadTab()

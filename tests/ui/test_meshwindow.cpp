@@ -504,6 +504,11 @@ protected:
     void SetUp() override
     {
         MeshWindowTest::SetUp();
+        // A drawing of its own minimum, as the drawing panel with its buttons has.
+        auto* drawing = new QWidget;
+        drawing->setObjectName(QStringLiteral("pnTestDrawing"));
+        drawing->setMinimumWidth(DrawingMin);
+        window->SetDrawing(drawing);
         tabs = Find<QWidget>("tabTables");
         checks = Find<QTableWidget>("tbChecks");
         data = Find<QTableWidget>("tbGearData");
@@ -518,6 +523,7 @@ protected:
         QApplication::processEvents();
     }
     int DrawingWidth() { return window->Drawing()->width(); }
+    static constexpr int DrawingMin = 300;
 
     QWidget* tabs = nullptr;
     QTableWidget* checks = nullptr;
@@ -573,8 +579,8 @@ TEST_F(MeshLayoutTest, TheDrawingTakesWhatTheWindowGains)
     EXPECT_EQ(drawing - DrawingWidth(), 300);
     EXPECT_EQ(tabs->width(), tables);
 
-    Resize(tables + 120);
-    EXPECT_EQ(DrawingWidth(), window->Drawing()->minimumWidth());
+    Resize(tables + DrawingMin - 80);
+    EXPECT_EQ(DrawingWidth(), DrawingMin);
     EXPECT_LT(tabs->width(), tables);
     EXPECT_GT(checks->horizontalScrollBar()->maximum(), 0);
     for (int c : { 0, 3 })
