@@ -254,6 +254,8 @@ void TDrawingPanel::SetPaper(TPaper paper)
     info_.paper = paper;
     if (cbPaper_->currentText() != PaperName(paper))
         cbPaper_->setCurrentText(PaperName(paper));
+    // A zoom and a pan chosen on one paper mean nothing on another: the new sheet is fitted.
+    view_->Fit();
     Refresh();
 }
 

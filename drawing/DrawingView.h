@@ -83,6 +83,7 @@ public:
         const TMeshCalc& calc, double koef, const QString& author, QChar decimalSeparator = u'.');
     // The tables on the sheet.
     void SetTables(const QList<TSheetTable>& tables);
+    // Shows the sheet on `paper`, fitted to the view.
     void SetPaper(TPaper paper);
 
     TDrawingView* View() const { return view_; }

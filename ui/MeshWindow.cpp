@@ -1,7 +1,9 @@
 #include "MeshWindow.h"
 
+#include <algorithm>
 #include <exception>
 
+#include <QApplication>
 #include <QBrush>
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
@@ -26,11 +29,10 @@
 namespace {
 
 constexpr int FontPoints = 8;
-// At first the tables get the width their columns need, the drawing the rest.
-constexpr int InitialWidth = 1280;
-constexpr int InitialHeight = 700;
-constexpr int DrawingInitialWidth = 400;
-constexpr int TablesInitialWidth = InitialWidth - DrawingInitialWidth;
+// The window would like the tables' width and this much for the drawing, this tall; the
+// screen's free area may give it less.
+constexpr int DrawingWantedWidth = 900;
+constexpr int WantedHeight = 900;
 constexpr int DrawingMinWidth = 200;
 // Room gained or lost by resizing the window goes to the drawing first.
 constexpr int DrawingStretch = 1;
@@ -54,10 +56,83 @@ template <class W> W* Named(W* w, const char* name)
     return w;
 }
 
-// A read-only table whose columns fit their texts.
-QTableWidget* Table(const char* name, const QStringList& headings, bool stretchLast)
+// The width of a table's columns at their texts' widths, stretched ones too.
+int ColumnsWidth(const QTableWidget* t)
 {
-    auto* t = Named(new QTableWidget(0, static_cast<int>(headings.size())), name);
+    const QHeaderView* header = t->horizontalHeader();
+    int width = 0;
+    for (int c = 0; c < t->columnCount(); ++c) {
+        if (!header->isSectionHidden(c))
+            width += std::max(header->sectionSizeHint(c), static_cast<const QAbstractItemView*>(t)->sizeHintForColumn(c));
+    }
+    return width;
+}
+
+// A table that would like to be as wide as its columns, with room for its vertical scroll bar;
+// given less, it scrolls horizontally. It grows no taller than its rows; below that it scrolls.
+// In a panel that scrolls itself, `whole` makes it as tall as its rows.
+class TFitTable : public QTableWidget {
+public:
+    TFitTable(int columns, bool stretchLast, bool whole)
+        : QTableWidget(0, columns)
+        , stretchLast_(stretchLast)
+        , whole_(whole)
+    {
+        // The horizontal scroll bar comes and goes with the width; the height makes room for it.
+        connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
+            if ((max > 0) != scrolls_)
+                FitHeight();
+        });
+    }
+    QSize sizeHint() const override
+    {
+        int width = 2 * frameWidth() + ColumnsWidth(this);
+        if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+            width += verticalScrollBar()->sizeHint().width();
+        return { width, QTableWidget::sizeHint().height() };
+    }
+    void FitHeight()
+    {
+        resizeRowsToContents();
+        int height = horizontalHeader()->sizeHint().height() + verticalHeader()->length() + 2 * frameWidth();
+        scrolls_ = horizontalScrollBar()->maximum() > 0;
+        if (scrolls_)
+            height += horizontalScrollBar()->sizeHint().height();
+        setMaximumHeight(height);
+        if (whole_)
+            setMinimumHeight(height);
+    }
+
+protected:
+    // The last column fills a table wider than its columns, but is never cut down to fit a
+    // narrower one: that one scrolls.
+    bool viewportEvent(QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize)
+            horizontalHeader()->setStretchLastSection(stretchLast_ && viewport()->width() >= ColumnsWidth(this));
+        return QTableWidget::viewportEvent(e);
+    }
+
+private:
+    bool stretchLast_;
+    bool whole_;
+    bool scrolls_ = false; // the height has room for the horizontal scroll bar
+};
+
+void FitHeight(QTableWidget* t) { static_cast<TFitTable*>(t)->FitHeight(); }
+
+// The size hints of `w` and its parents up to `top` follow a change of its columns at once,
+// rather than after the layout requests they post.
+void RefreshHints(QWidget* w, const QWidget* top)
+{
+    for (; w && w != top; w = w->parentWidget())
+        w->updateGeometry();
+}
+
+// A read-only table whose columns fit their texts.
+QTableWidget* Table(const char* name, const QStringList& headings, bool stretchLast, bool whole = false)
+{
+    auto* t = Named(new TFitTable(static_cast<int>(headings.size()), stretchLast, whole), name);
     t->setHorizontalHeaderLabels(headings);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -65,22 +140,7 @@ QTableWidget* Table(const char* name, const QStringList& headings, bool stretchL
     t->verticalHeader()->hide();
     t->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    t->horizontalHeader()->setStretchLastSection(stretchLast);
     return t;
-}
-
-// A table grows no taller than its rows; below that it scrolls. In a panel that scrolls itself,
-// `whole` makes it as tall as its rows.
-void FitHeight(QTableWidget* t, bool whole = false)
-{
-    t->resizeRowsToContents();
-    int height
-        = t->horizontalHeader()->sizeHint().height() + t->verticalHeader()->length() + 2 * t->frameWidth();
-    if (t->horizontalScrollBar()->isVisible())
-        height += t->horizontalScrollBar()->sizeHint().height();
-    t->setMaximumHeight(height);
-    if (whole)
-        t->setMinimumHeight(height);
 }
 
 QGroupBox* Group(const char* name, const QString& title, QWidget* content)
@@ -168,6 +228,17 @@ const QColor MessageColour(0xB0, 0x00, 0x20);
 
 } // namespace
 
+QRect MeshWindowGeometry(const QRect& available, QSize wanted, QSize minimum)
+{
+    const QSize most(static_cast<int>(available.width() * MeshWindowScreenShare),
+        static_cast<int>(available.height() * MeshWindowScreenShare));
+    // The minimum wins over the share, the area over the minimum.
+    const QSize size = wanted.boundedTo(most).expandedTo(minimum).boundedTo(available.size());
+    QRect r(QPoint(), size);
+    r.moveCenter(available.center());
+    return r;
+}
+
 QColor StatusColour(TCheckStatus status)
 {
     switch (status) {
@@ -187,9 +258,10 @@ TMeshWindow::TMeshWindow(QWidget* parent)
     setObjectName(QStringLiteral("MeshWindow"));
     setWindowTitle(QStringLiteral("Картина зацепления"));
     setFont(SansFont(FontPoints));
-    resize(InitialWidth, InitialHeight);
 
     tbChecks = Table("tbChecks", CheckTableHeadings(), true);
+    // The verdict next to the quantity it judges, where a narrow window still shows it.
+    tbChecks->horizontalHeader()->moveSection(ColStatus, ColQuantity + 1);
     tbGearData = Table("tbGearData", GearTableHeadings(), false);
     gbChecks = Group("gbChecks", CheckTableTitle, tbChecks);
     gbGearData = Group("gbGearData", GearTableTitle, tbGearData);
@@ -225,11 +297,41 @@ TMeshWindow::TMeshWindow(QWidget* parent)
     spMesh->setStretchFactor(0, DrawingStretch);
     spMesh->setStretchFactor(1, TablesStretch);
     spMesh->setChildrenCollapsible(false);
-    spMesh->setSizes({ DrawingInitialWidth, TablesInitialWidth });
+    // Only the user's drags move the handle's signal, not setSizes.
+    connect(spMesh, &QSplitter::splitterMoved, this, [this] { splitterDragged_ = true; });
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(spMesh);
     Clear();
+}
+
+void TMeshWindow::setVisible(bool visible)
+{
+    if (visible && !placed_) {
+        placed_ = true;
+        PlaceOnScreen();
+    }
+    QWidget::setVisible(visible);
+}
+
+void TMeshWindow::PlaceOnScreen()
+{
+    // The screen of the window it is opened from, else its own.
+    const QWidget* opener = QApplication::activeWindow();
+    const QScreen* s = opener && opener != this ? opener->screen() : screen();
+    const QSize wanted(tabTables->sizeHint().width() + DrawingWantedWidth, WantedHeight);
+    setGeometry(MeshWindowGeometry(s->availableGeometry(), wanted, minimumSizeHint()));
+    FitTables();
+}
+
+void TMeshWindow::FitTables()
+{
+    if (splitterDragged_)
+        return;
+    for (QWidget* t : { tbChecks, tbGearData, tbStrength })
+        RefreshHints(t, tabTables);
+    // The drawing stretches: it takes whatever the tables leave, at least its minimum.
+    spMesh->setSizes({ DrawingMinWidth, tabTables->sizeHint().width() });
 }
 
 void TMeshWindow::SetDrawing(QWidget* drawing)
@@ -237,6 +339,8 @@ void TMeshWindow::SetDrawing(QWidget* drawing)
     QWidget* old = spMesh->replaceWidget(spMesh->indexOf(drawing_), drawing);
     drawing_ = drawing;
     delete old;
+    // The stretch is the widget's own (its size policy): the new one takes it over.
+    spMesh->setStretchFactor(0, DrawingStretch);
 }
 
 QWidget* TMeshWindow::MakeLoadTab()
@@ -298,7 +402,7 @@ QWidget* TMeshWindow::MakeLoadTab()
     QPalette palette = lbLoadMessage->palette();
     palette.setColor(QPalette::WindowText, MessageColour);
     lbLoadMessage->setPalette(palette);
-    tbStrength = Table("tbStrength", StrengthTableHeadings(), true);
+    tbStrength = Table("tbStrength", StrengthTableHeadings(), true, true);
 
     auto* column = new QVBoxLayout(pnLoad);
     column->addLayout(grid);
@@ -372,6 +476,7 @@ void TMeshWindow::ShowAll()
     ShowGearData(record_, checks, sep_, accuracy);
     ShowStrength(rating.strength, load, sep_);
     sheetTables_ = ::SheetTables(record_, checks, sep_, accuracy);
+    FitTables();
 }
 
 void TMeshWindow::ShowStrength(const std::optional<TStrengthResult>& strength, const TLoadCase& load, QChar sep)
@@ -403,7 +508,7 @@ void TMeshWindow::ShowStrength(const std::optional<TStrengthResult>& strength, c
         tbStrength->setItem(last, ColStrength2, StatusItem(rows.last().gear2, strength->gear[1].status));
     }
     tbStrength->setCurrentItem(nullptr);
-    FitHeight(tbStrength, true);
+    FitHeight(tbStrength);
 }
 
 void TMeshWindow::SetKoef(double koef, QChar sep)
@@ -422,7 +527,7 @@ void TMeshWindow::Clear()
     tbChecks->setRowCount(0);
     tbGearData->setRowCount(0);
     tbStrength->setRowCount(0);
-    FitHeight(tbStrength, true);
+    FitHeight(tbStrength);
     FitHeight(tbChecks);
     FitHeight(tbGearData);
     lbKoef->clear();

@@ -4,6 +4,7 @@
 
 #include <QChar>
 #include <QColor>
+#include <QRect>
 #include <QWidget>
 
 #include <array>
@@ -26,6 +27,13 @@ class QWidget;
 
 // Background of a status cell; the word in the cell says the same without colour.
 QColor StatusColour(TCheckStatus status);
+
+// Where a window that would like `wanted` opens on a screen whose free area is `available`
+// (both in device-independent pixels, as QScreen gives them at any scale factor): no larger
+// than MeshWindowScreenShare of the area in each direction, nor smaller than `minimum` where the
+// area holds it, and centred in the area.
+inline constexpr double MeshWindowScreenShare = 0.9;
+QRect MeshWindowGeometry(const QRect& available, QSize wanted, QSize minimum = {});
 
 class TMeshWindow : public QWidget {
     Q_OBJECT
@@ -54,6 +62,10 @@ public:
     // takes it over and deletes the widget that was there.
     void SetDrawing(QWidget* drawing);
     QWidget* Drawing() const { return drawing_; }
+
+    // The first show opens the window inside the free area of its screen, the tables as wide
+    // as their columns.
+    void setVisible(bool visible) override;
 
     // The controls; each has its member's name as objectName.
     QSplitter* spMesh = nullptr;
@@ -94,10 +106,16 @@ private:
     void ShowAll();
     // "Рассчитать" (or Enter in an input): ShowAll, and tablesChanged when a record is shown.
     void ApplyLoad();
+    // Gives the tables the width their columns need and the drawing the rest, until the user
+    // drags the splitter.
+    void FitTables();
+    void PlaceOnScreen();
 
     QWidget* drawing_ = nullptr; // the placeholder "pnDrawing" until SetDrawing
     TMeshCalc record_;
     bool shown_ = false; // a record is shown (UpdateFromRecord since the last Clear)
+    bool placed_ = false; // the first show has placed the window
+    bool splitterDragged_ = false; // the user has set the tables' width
     QChar sep_ = u'.';
     double koef_ = 0.0;
     QList<TSheetTable> sheetTables_;

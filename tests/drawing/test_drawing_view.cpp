@@ -1,6 +1,7 @@
 // The drawing panel driven as a user drives it: zoom, pan, "Экспорт…" through its dialog,
 // "Печать" through the printing seam, and the message boxes of its failures.
 
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -285,6 +286,39 @@ TEST_F(DrawingPanelTest, TablesThatDoNotFitBesideTheMeshAreOnTheSecondSheet)
     EXPECT_EQ(View()->Sheets(), 1);
     EXPECT_EQ(View()->ShownSheet(), 0);
     EXPECT_FALSE(sheet->isEnabled());
+}
+
+// A zoom and a pan on one paper give way to the whole of the next sheet, fitted; from the list
+// and from SetPaper alike.
+TEST_F(DrawingPanelTest, AnotherPaperIsFitted)
+{
+    auto* paper = Find<QComboBox>("cbPaper");
+    const QRectF fitted = View()->SheetRect();
+    const auto zoomAndPan = [&] {
+        Wheel(360, QPoint(120, 90));
+        QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
+        QMouseEvent move(QEvent::MouseMove, QPointF(340, 250), View()->mapToGlobal(QPointF(340, 250)),
+            Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(View(), &move);
+        QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, QPoint(340, 250));
+        ASSERT_NE(View()->Zoom(), 1.0);
+        ASSERT_NE(View()->Pan(), QPointF());
+    };
+    zoomAndPan();
+    paper->setCurrentText(QStringLiteral("A3"));
+    EXPECT_EQ(View()->Zoom(), 1.0);
+    EXPECT_EQ(View()->Pan(), QPointF());
+    const QRectF a3 = View()->SheetRect();
+    EXPECT_TRUE(QRectF(View()->rect()).contains(a3));
+    // Fitted: the sheet touches the view's margin on one side or the other.
+    EXPECT_TRUE(std::abs(a3.width() - fitted.width()) < 1e-9 || std::abs(a3.height() - fitted.height()) < 1e-9);
+
+    zoomAndPan();
+    panel->SetPaper(TPaper::A1);
+    EXPECT_EQ(paper->currentText(), QStringLiteral("A1"));
+    EXPECT_EQ(View()->Zoom(), 1.0);
+    EXPECT_EQ(View()->Pan(), QPointF());
+    EXPECT_EQ(View()->SheetRect(), fitted);
 }
 
 } // namespace

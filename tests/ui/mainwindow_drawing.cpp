@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -193,6 +195,25 @@ TEST_F(DrawingWindowTest, OneWindowKeptWhereTheUserLeftIt)
     EXPECT_EQ(OpenDrawing(), w);
     Click("btExit");
     EXPECT_FALSE(w->isVisible()) << "Выход leaves the drawing open";
+}
+
+// With the real drawing panel: the window opens inside the screen's free area, the drawing gets
+// what the tables leave and all that the window gains.
+TEST_F(DrawingWindowTest, TheDrawingPanelTakesWhatTheWindowGains)
+{
+    Calculate();
+    TMeshWindow* w = OpenDrawing();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->screen()->availableGeometry().contains(w->geometry()));
+    auto* tabs = w->findChild<QWidget*>(QStringLiteral("tabTables"));
+    w->resize(tabs->sizeHint().width() + Panel()->minimumSizeHint().width() + 200, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(tabs->width(), tabs->sizeHint().width());
+    const int panel = Panel()->width();
+    w->resize(w->width() + 300, w->height());
+    QApplication::processEvents();
+    EXPECT_EQ(Panel()->width() - panel, 300);
+    EXPECT_EQ(tabs->width(), tabs->sizeHint().width());
 }
 
 TEST_F(DrawingWindowTest, TablesAndDrawingFollowTheCalculationTheStepsAndTheScale)

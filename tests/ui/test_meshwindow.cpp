@@ -1,13 +1,17 @@
+#include <algorithm>
 #include <memory>
 #include <ostream>
 
 #include <QApplication>
+#include <QScreen>
+#include <QScrollBar>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -62,6 +66,25 @@ protected:
     std::unique_ptr<TMeshWindow> window;
 };
 
+// The width of a table's columns at their texts' widths.
+int ColumnsWidth(const QTableWidget* t)
+{
+    int width = 0;
+    for (int c = 0; c < t->columnCount(); ++c)
+        width += std::max(t->horizontalHeader()->sectionSizeHint(c),
+            static_cast<const QAbstractItemView*>(t)->sizeHintForColumn(c));
+    return width;
+}
+
+// The part of column `c` of `t` that the viewport shows, in pixels.
+int ShownWidth(const QTableWidget* t, int c)
+{
+    const QHeaderView* h = t->horizontalHeader();
+    const int left = std::max(0, h->sectionViewportPosition(c));
+    const int right = std::min(t->viewport()->width(), h->sectionViewportPosition(c) + h->sectionSize(c));
+    return std::max(0, right - left);
+}
+
 QStringList Row(std::initializer_list<const char*> cells)
 {
     QStringList l;
@@ -81,6 +104,9 @@ TEST_F(MeshWindowTest, ResizableWindowWithALayoutAndNamedControls)
     EXPECT_EQ(window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     const QWidget* checks = Find<QGroupBox>("gbChecks");
     const QWidget* drawing = Find<QWidget>("pnDrawing");
+    // Wide enough for the tables' columns and more than the drawing's minimum.
+    window->resize(Find<QWidget>("tabTables")->sizeHint().width() + 600, window->height());
+    QApplication::processEvents();
     const QSize before = checks->size();
     const int drawingBefore = drawing->width();
     window->resize(window->width() + 320, window->height() + 200);
@@ -421,4 +447,170 @@ TEST_F(LoadTabTest, AccuracyInTheTablesAndTheSheet)
         for (const QStringList& row : table.rows)
             frT = frT || row.value(0).startsWith(QStringLiteral("Допуск радиального биения FrT"));
     EXPECT_TRUE(frT) << "the sheet's gear data table takes the tolerances";
+}
+
+// ---- The layout: the screen, the splitter, the columns ----
+
+// The run's scale factor, as the environment sets it for the whole process.
+double ScaleFactor()
+{
+    bool ok = false;
+    const double f = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    return ok ? f : 1.0;
+}
+
+TEST(MeshWindowGeometry, InsideTheFreeAreaAndCentred)
+{
+    const struct {
+        const char* what;
+        QRect available;
+        QSize wanted, minimum;
+        QRect expected;
+    } cases[] = {
+        { "room for it", { 0, 0, 1920, 1040 }, { 1500, 900 }, {}, { 210, 70, 1500, 900 } },
+        { "90 % of a small area", { 0, 0, 800, 500 }, { 1500, 900 }, {}, { 40, 25, 720, 450 } },
+        { "a panel on the left, a second screen", { 1980, 30, 1600, 1000 }, { 1800, 600 }, {},
+            { 2060, 230, 1440, 600 } },
+        { "the minimum over the share", { 0, 0, 800, 500 }, { 1500, 900 }, { 780, 300 }, { 10, 25, 780, 450 } },
+        { "never beyond the area", { 0, 0, 800, 500 }, { 1500, 900 }, { 900, 600 }, { 0, 0, 800, 500 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect r = MeshWindowGeometry(c.available, c.wanted, c.minimum);
+        EXPECT_EQ(r, c.expected);
+        EXPECT_TRUE(c.available.contains(r));
+    }
+}
+
+// At every scale factor the window opens inside its screen's free area, centred, with room to
+// spare; all of it (the drawing's buttons too) can be reached.
+TEST_F(MeshWindowTest, OpensInsideTheScreen)
+{
+    // The run is at the scale it says (the offscreen screen's own ratio is 1).
+    EXPECT_DOUBLE_EQ(window->devicePixelRatio(), ScaleFactor());
+    const QRect available = window->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(window->geometry()))
+        << available.width() << "x" << available.height() << " holds no " << window->width() << "x"
+        << window->height();
+    EXPECT_LE(window->width(), available.width() * MeshWindowScreenShare);
+    EXPECT_LE(window->height(), available.height() * MeshWindowScreenShare);
+    EXPECT_LE(std::abs(window->geometry().center().x() - available.center().x()), 1);
+    EXPECT_LE(std::abs(window->geometry().center().y() - available.center().y()), 1);
+    // The layout asks no more than the screen has.
+    EXPECT_LE(window->minimumSizeHint().width(), available.width());
+    EXPECT_LE(window->minimumSizeHint().height(), available.height());
+}
+
+namespace {
+
+class MeshLayoutTest : public MeshWindowTest {
+protected:
+    void SetUp() override
+    {
+        MeshWindowTest::SetUp();
+        // A drawing of its own minimum, as the drawing panel with its buttons has.
+        auto* drawing = new QWidget;
+        drawing->setObjectName(QStringLiteral("pnTestDrawing"));
+        drawing->setMinimumWidth(DrawingMin);
+        window->SetDrawing(drawing);
+        tabs = Find<QWidget>("tabTables");
+        checks = Find<QTableWidget>("tbChecks");
+        data = Find<QTableWidget>("tbGearData");
+        // A tall window, wide enough for the tables and a drawing.
+        window->resize(1500, 900);
+        window->UpdateFromRecord(Calculated(Default), 5.0);
+        QApplication::processEvents();
+    }
+    void Resize(int width)
+    {
+        window->resize(width, window->height());
+        QApplication::processEvents();
+    }
+    int DrawingWidth() { return window->Drawing()->width(); }
+    static constexpr int DrawingMin = 300;
+
+    QWidget* tabs = nullptr;
+    QTableWidget* checks = nullptr;
+    QTableWidget* data = nullptr;
+};
+
+} // namespace
+
+// The tables are as wide as their columns, all of them shown, none stretched beyond its text by
+// more than a scroll bar's room; the status comes right after the name.
+TEST_F(MeshLayoutTest, TablesAsWideAsTheirColumnsTheStatusSecond)
+{
+    EXPECT_EQ(checks->horizontalHeader()->visualIndex(3), 1);
+    EXPECT_EQ(checks->horizontalHeader()->visualIndex(0), 0);
+    EXPECT_EQ(checks->horizontalHeaderItem(3)->text(), QStringLiteral("Оценка"));
+    EXPECT_LT(checks->horizontalHeader()->sectionViewportPosition(3),
+        checks->horizontalHeader()->sectionViewportPosition(1));
+    const struct {
+        const char* name;
+        const TPair& pair;
+    } pairs[] = { { "Default", Default }, { "Published", Published }, { "Undercut10", Undercut10 } };
+    for (const auto& [name, pair] : pairs) {
+        SCOPED_TRACE(name);
+        window->UpdateFromRecord(Calculated(pair), 5.0);
+        QApplication::processEvents();
+        EXPECT_EQ(tabs->width(), tabs->sizeHint().width());
+        int least = INT_MAX; // room beside the columns of the wider table
+        for (const QTableWidget* table : { checks, data }) {
+            SCOPED_TRACE(table->objectName().toStdString());
+            EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << "a column cut";
+            EXPECT_EQ(table->verticalScrollBar()->maximum(), 0) << "a row cut";
+            for (int c = 0; c < table->columnCount(); ++c)
+                EXPECT_EQ(ShownWidth(table, c), table->horizontalHeader()->sectionSize(c)) << c;
+            const int room = table->viewport()->width() - ColumnsWidth(table);
+            EXPECT_GE(room, 0);
+            least = std::min(least, room);
+        }
+        EXPECT_LE(least, checks->verticalScrollBar()->sizeHint().width());
+    }
+}
+
+// Wider, the drawing takes all that is gained; narrower, it gives up its width down to its
+// minimum before the tables give any, and then the tables scroll with the name and the status
+// still in view.
+TEST_F(MeshLayoutTest, TheDrawingTakesWhatTheWindowGains)
+{
+    const int tables = tabs->width();
+    const int drawing = DrawingWidth();
+    Resize(1800);
+    EXPECT_EQ(DrawingWidth() - drawing, 300);
+    EXPECT_EQ(tabs->width(), tables);
+    Resize(1200);
+    EXPECT_EQ(drawing - DrawingWidth(), 300);
+    EXPECT_EQ(tabs->width(), tables);
+
+    Resize(tables + DrawingMin - 80);
+    EXPECT_EQ(DrawingWidth(), DrawingMin);
+    EXPECT_LT(tabs->width(), tables);
+    EXPECT_GT(checks->horizontalScrollBar()->maximum(), 0);
+    for (int c : { 0, 3 })
+        EXPECT_EQ(ShownWidth(checks, c), checks->horizontalHeader()->sectionSize(c)) << c;
+    // The scroll bar takes no row's room.
+    EXPECT_EQ(checks->verticalScrollBar()->maximum(), 0);
+    // Wider again: the tables get their columns back first.
+    Resize(1500);
+    EXPECT_EQ(tabs->width(), tables);
+    EXPECT_EQ(checks->horizontalScrollBar()->maximum(), 0);
+}
+
+// Once the user has dragged the splitter, a new pair keeps the width the user gave the tables.
+TEST_F(MeshLayoutTest, TheUsersSplitterStays)
+{
+    auto* splitter = Find<QSplitter>("spMesh");
+    QSplitterHandle* handle = splitter->handle(1);
+    const QPoint from = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
+    const QPoint to = from - QPoint(150, 0);
+    QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to);
+    const int tables = tabs->width();
+    ASSERT_GT(tables, tabs->sizeHint().width());
+    window->UpdateFromRecord(Calculated(Published), 5.0);
+    QApplication::processEvents();
+    EXPECT_EQ(tabs->width(), tables);
 }
