@@ -58,20 +58,6 @@ QPen Dashed(const QColor& c, double width)
     return pen;
 }
 
-// Up to `decimals` decimals, trailing zeros dropped, with `sep`.
-QString Number(double v, int decimals, QChar sep)
-{
-    QString s = QString::number(v, 'f', decimals);
-    if (s.contains(u'.')) {
-        while (s.endsWith(u'0'))
-            s.chop(1);
-        if (s.endsWith(u'.'))
-            s.chop(1);
-    }
-    s.replace(u'.', sep);
-    return s;
-}
-
 class TSheetPainter {
 public:
     TSheetPainter(QPainter& p, const TMeshDrawing& d, const TSheetInfo& info, const TSheetLayout& l, int sheet)
@@ -464,10 +450,10 @@ private:
         Cell(QRectF(xd, y2, TitleDateColumn, TitleRow), sheet + u' ' + PaperName(info_.paper), TextHeight);
         const QChar sep = info_.decimalSeparator;
         const QString data = QStringLiteral("m = %1   z1 = %2   z2 = %3   aw = %4")
-                                 .arg(Number(d_.m, 4, sep))
+                                 .arg(SheetStyle::TrimmedNumber(d_.m, 4, sep))
                                  .arg(d_.gear1.z)
                                  .arg(d_.gear2.z)
-                                 .arg(Number(d_.aw, 4, sep));
+                                 .arg(SheetStyle::TrimmedNumber(d_.aw, 4, sep));
         Cell(QRectF(r.left(), y2 + TitleRow, r.width(), TitleRow), data, TextHeight);
     }
 

@@ -88,19 +88,6 @@ bool FitsIn(const QRectF& r, const QRectF& field)
     return r.width() <= field.width() && r.height() <= field.height();
 }
 
-QString Trimmed(double v, int decimals, QChar sep)
-{
-    QString s = QString::number(v, 'f', decimals);
-    if (s.contains(u'.')) {
-        while (s.endsWith(u'0'))
-            s.chop(1);
-        if (s.endsWith(u'.'))
-            s.chop(1);
-    }
-    s.replace(u'.', sep);
-    return s;
-}
-
 double TableWidth(const TTableLayout& t) { return t.rect.width(); }
 
 // The table's columns and size at `scale`: each column as wide as its widest cell; a spanning
@@ -185,13 +172,13 @@ QString LegendLine(TLegendItem item, const TMeshDrawing& d, const TSheetLayout& 
     case TLegendItem::Active:
         return QStringLiteral("активная часть линии зацепления AB");
     case TLegendItem::PitchMarks:
-        return QStringLiteral("шаг по основной окружности pb = %1 мм").arg(Trimmed(d.basePitch, 3, sep));
+        return QStringLiteral("шаг по основной окружности pb = %1 мм").arg(SheetStyle::TrimmedNumber(d.basePitch, 3, sep));
     case TLegendItem::Gear1:
         return QStringLiteral("колесо 1, z1 = %1").arg(d.gear1.z);
     case TLegendItem::Gear2:
         return QStringLiteral("колесо 2, z2 = %1").arg(d.gear2.z);
     case TLegendItem::Angle:
-        return QStringLiteral("угол зацепления αw = %1°").arg(Trimmed(d.alphaW * 180.0 / std::numbers::pi, 3, sep));
+        return QStringLiteral("угол зацепления αw = %1°").arg(SheetStyle::TrimmedNumber(d.alphaW * 180.0 / std::numbers::pi, 3, sep));
     case TLegendItem::CentresOutside:
         break;
     }
@@ -204,7 +191,7 @@ QString LegendLine(TLegendItem item, const TMeshDrawing& d, const TSheetLayout& 
     } centres[] = { { d.o1, "O1", d.p.y - d.o1.y }, { d.o2, "O2", d.o2.y - d.p.y } };
     for (const auto& c : centres)
         if (bothCentres || !frame.contains(SheetPoint(d, l, c.at)))
-            parts << QString::fromLatin1(c.name) + QStringLiteral(": PO = ") + Trimmed(c.dist, 3, sep)
+            parts << QString::fromLatin1(c.name) + QStringLiteral(": PO = ") + SheetStyle::TrimmedNumber(c.dist, 3, sep)
                 + QStringLiteral(" мм");
     return QStringLiteral("центры вне листа (стрелки): ") + parts.join(QStringLiteral(", "));
 }
@@ -562,6 +549,19 @@ double TextWidth(const QString& text, double mm)
     return metrics.horizontalAdvance(text) * mm * CapToEm / MetricsPixels;
 }
 
+QString TrimmedNumber(double v, int decimals, QChar sep)
+{
+    QString s = QString::number(v, 'f', decimals);
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0'))
+            s.chop(1);
+        if (s.endsWith(u'.'))
+            s.chop(1);
+    }
+    s.replace(u'.', sep);
+    return s;
+}
+
 } // namespace SheetStyle
 
 QString SheetFontFamily() { return QStringLiteral("DejaVu Sans"); }
@@ -589,8 +589,8 @@ QString ScaleNotation(double scale, QChar sep)
     if (!(scale > 0.0) || !std::isfinite(scale))
         return QStringLiteral("М —");
     if (scale >= 1.0 - ScaleMatch)
-        return QStringLiteral("М ") + Trimmed(scale, Decimals, sep) + QStringLiteral(":1");
-    return QStringLiteral("М 1:") + Trimmed(1.0 / scale, Decimals, sep);
+        return QStringLiteral("М ") + SheetStyle::TrimmedNumber(scale, Decimals, sep) + QStringLiteral(":1");
+    return QStringLiteral("М 1:") + SheetStyle::TrimmedNumber(1.0 / scale, Decimals, sep);
 }
 
 QList<TSheetLayout::TBox> TSheetLayout::Boxes() const

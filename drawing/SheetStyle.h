@@ -63,5 +63,7 @@ inline constexpr double CapToEm = 1.37;
 void DrawText(QPainter& p, QPointF baseline, const QString& text, double mm);
 // The advance of `text` with capitals `mm` high, in mm: the same on every device (unhinted).
 double TextWidth(const QString& text, double mm);
+// `v` with up to `decimals` decimals, trailing zeros dropped, with `sep`.
+QString TrimmedNumber(double v, int decimals, QChar sep);
 
 } // namespace SheetStyle

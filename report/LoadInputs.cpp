@@ -155,14 +155,26 @@ bool ReadAll(TReader& r, TLoadCase& c)
 
 } // namespace
 
-bool AccuracyAsked(const TLoadTexts& texts)
+// Whether one of `fields` holds a text.
+template <class Fields> bool AnyGiven(const TLoadTexts& texts, const Fields& fields)
 {
-    for (const TLoadField f : AccuracyFields) {
+    for (const TLoadField f : fields) {
         const std::optional<QString>& t = texts[std::size_t(f)];
         if (t && !t->isEmpty())
             return true;
     }
     return false;
+}
+
+bool AccuracyAsked(const TLoadTexts& texts) { return AnyGiven(texts, AccuracyFields); }
+
+bool StrengthAsked(const TLoadTexts& texts)
+{
+    using enum TLoadField;
+    static constexpr TLoadField StrengthFields[] = { torque, power, speed, ka, life, material1, material2,
+        sigmaHlim1, sigmaHlim2, sigmaFlim1, sigmaFlim2, treatment1, treatment2, rzFlank, rzRoot, oilNu40, shMin,
+        sfMin, kv, khb, kfb, kha };
+    return AnyGiven(texts, StrengthFields);
 }
 
 std::optional<QString> ReadLoad(const TLoadTexts& texts, QChar sep, bool strength, TLoadCase& out)

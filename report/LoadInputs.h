@@ -96,6 +96,8 @@ std::optional<QString> ReadLoad(const TLoadTexts& texts, QChar sep, bool strengt
 
 // True when a text of an accuracy input (grade, width, the allowances) is given.
 bool AccuracyAsked(const TLoadTexts& texts);
+// Whether an input that only the strength reads is given (not empty).
+bool StrengthAsked(const TLoadTexts& texts);
 
 // What was computed for the pair: nothing for what was not asked for.
 struct TPairRating {

@@ -211,18 +211,6 @@ QString CamelName(TLoadField f)
     return name;
 }
 
-// The strength is asked for once an input only it reads is given.
-bool StrengthAsked(const TLoadTexts& texts)
-{
-    for (const TLoadField f : { torque, power, speed, ka, life, material1, material2, sigmaHlim1, sigmaHlim2,
-             sigmaFlim1, sigmaFlim2, treatment1, treatment2, rzFlank, rzRoot, oilNu40, shMin, sfMin, kv, khb,
-             kfb, kha }) {
-        const std::optional<QString>& t = texts[std::size_t(f)];
-        if (t && !t->isEmpty())
-            return true;
-    }
-    return false;
-}
 
 const QColor MessageColour(0xB0, 0x00, 0x20);
 

@@ -91,19 +91,6 @@ public:
     }
 };
 
-// The strength is asked for once an input only it reads is given (as the load tab does).
-bool StrengthAsked(const TLoadTexts& texts)
-{
-    using enum TLoadField;
-    for (const TLoadField f : { torque, power, speed, ka, life, material1, material2, sigmaHlim1, sigmaHlim2,
-             sigmaFlim1, sigmaFlim2, treatment1, treatment2, rzFlank, rzRoot, oilNu40, shMin, sfMin, kv, khb,
-             kfb, kha }) {
-        const std::optional<QString>& t = texts[std::size_t(f)];
-        if (t && !t->isEmpty())
-            return true;
-    }
-    return false;
-}
 
 // The load of the texts: nothing when none is asked for; the message of a wrong input.
 std::optional<QString> ReadSearchLoad(const TLoadTexts& texts, QChar sep, std::optional<TLoadInputs>& load)
