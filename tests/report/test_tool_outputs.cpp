@@ -441,7 +441,10 @@ TEST_F(ReportToolDrawing, UnwritableFileLeavesTheOldOne)
     // A full disk: the old drawing stays, the reason names the file.
     r = RunExecutable({ "--aw", "195", "--u", "2", "--m", "8", "--drawing", svg }, rlim_t(1000));
     EXPECT_EQ(r.exitCode, ExitRefused);
-    EXPECT_TRUE(r.err.startsWith(("Не удается сохранить файл \"" + svg + "\": ").c_str()))
+    // Under the same limit fontconfig may fail to refresh its own cache and say so first
+    // ("write cache: ..."): the tool's reason is the line that names the file.
+    EXPECT_TRUE(r.err.contains(("\nНе удается сохранить файл \"" + svg + "\": ").c_str())
+        || r.err.startsWith(("Не удается сохранить файл \"" + svg + "\": ").c_str()))
         << r.err.toStdString();
     EXPECT_EQ(ReadFile(svg), QByteArray("old"));
     EXPECT_EQ(Files(), QStringList { "old.svg" });
