@@ -134,7 +134,7 @@ QString CodePoint(QChar c) { return QStringLiteral("U+") + QString::number(c.uni
 
 class TBatch {
 public:
-    TBatch(const TBatchSettings& s, std::vector<const TOptionSpec*> columns)
+    TBatch(const TBatchSettings& s, std::vector<const TOption*> columns)
         : s_(s)
         , cases_(s.cases)
         , columns_(std::move(columns))
@@ -156,7 +156,7 @@ private:
     const TBatchSettings& s_;
     TCaseSettings cases_; // the run's, with what its output shows
     // The header's columns in its order; nullptr for a column without a name, which is ignored.
-    const std::vector<const TOptionSpec*> columns_;
+    const std::vector<const TOption*> columns_;
 };
 
 std::optional<QString> TBatch::Unreadable(const TCsvRecord& record) const
@@ -177,7 +177,7 @@ std::optional<QString> TBatch::Unreadable(const TCsvRecord& record) const
 bool TBatch::Inputs(const QStringList& texts, TCaseInputs& in, QString& reason) const
 {
     for (std::size_t i = 0; i < columns_.size(); ++i) {
-        const TOptionSpec* col = columns_[i];
+        const TOption* col = columns_[i];
         if (!col)
             continue;
         const QString& text = texts[qsizetype(i)];
@@ -252,7 +252,7 @@ void TBatch::Append(QByteArray& out, const TRow& row, const QStringList& texts, 
 QByteArray TBatch::CsvHeader() const
 {
     QByteArray line = "row";
-    for (const TOptionSpec* col : columns_) {
+    for (const TOption* col : columns_) {
         if (col)
             line += QByteArray(",input_") + col->name;
     }
@@ -435,7 +435,7 @@ private:
 // The header's columns; a reason on a wrong header. A column without a name (a trailing comma)
 // is ignored.
 std::optional<QString> ReadHeader(const TCsvRecord& header, TInputEncoding encoding,
-    std::vector<const TOptionSpec*>& columns)
+    std::vector<const TOption*>& columns)
 {
     if (header.badUtf8 >= 0 && encoding == TInputEncoding::Utf8)
         return QStringLiteral("the byte at offset %1 of the header is not UTF-8").arg(header.badUtf8);
@@ -448,14 +448,14 @@ std::optional<QString> ReadHeader(const TCsvRecord& header, TInputEncoding encod
             columns.push_back(nullptr);
             continue;
         }
-        const TOptionSpec* spec = FindOption(name);
-        if (!spec || spec->scope != TScope::Case)
+        const TOption* option = FindOption(name);
+        if (!option || option->scope != TScope::Case)
             return QStringLiteral("unknown column \"%1\" in the header").arg(Printable(name));
-        if (std::find(columns.begin(), columns.end(), spec) != columns.end())
+        if (std::find(columns.begin(), columns.end(), option) != columns.end())
             return QStringLiteral("column \"%1\" named twice in the header").arg(name);
-        columns.push_back(spec);
+        columns.push_back(option);
     }
-    const auto has = [&](const TOptionSpec& spec) { return std::find(columns.begin(), columns.end(), &spec) != columns.end(); };
+    const auto has = [&](const TOption& option) { return std::find(columns.begin(), columns.end(), &option) != columns.end(); };
     if (const auto fault = CaseInputsFault(has)) {
         const QLatin1StringView name(fault->option->name);
         if (fault->with)
@@ -503,7 +503,7 @@ int RunBatch(const TBatchSettings& s, TToolStreams& streams)
     };
 
     TCsvRecord header;
-    std::vector<const TOptionSpec*> columns;
+    std::vector<const TOption*> columns;
     if (!reader.Next(header)) {
         if (reader.Failed()) {
             readFailure();
@@ -513,7 +513,7 @@ int RunBatch(const TBatchSettings& s, TToolStreams& streams)
         return ExitUsage;
     }
     std::optional<QString> wrongHeader = ReadHeader(header, s.encoding, columns);
-    for (const TOptionSpec* col : columns) {
+    for (const TOption* col : columns) {
         if (!wrongHeader && col && !s.cases.strength && StrengthOnly(*col))
             wrongHeader = QStringLiteral("column \"%1\" goes with --strength").arg(QLatin1StringView(col->name));
     }

@@ -281,14 +281,14 @@ std::optional<QString> SetTop(TOptions& o, const QString& text)
 }
 
 // A row of the table that --search takes too.
-constexpr TOptionSpec InSearch(TOptionSpec spec)
+constexpr TOption InSearch(TOption option)
 {
-    spec.inSearch = true;
-    return spec;
+    option.inSearch = true;
+    return option;
 }
 
 // clang-format off
-constexpr TOptionSpec Options[] = {
+constexpr TOption Options[] = {
     InSearch({ "aw", "TEXT", "centre distance, as typed into the window", TScope::Case, SetText<&TCaseInputs::aw>, nullptr, true, true }),
     InSearch({ "u", "TEXT", "gear ratio, as typed into the window", TScope::Case, SetText<&TCaseInputs::u>, nullptr, true, true }),
     InSearch({ "m", "TEXT", "module, as typed into the window", TScope::Case, SetText<&TCaseInputs::m>, nullptr, true, true }),
@@ -409,29 +409,29 @@ constexpr TOptionSpec Options[] = {
 // clang-format on
 
 constexpr std::size_t CaseOptionCount
-    = std::count_if(std::begin(Options), std::end(Options), [](const TOptionSpec& s) { return s.scope == TScope::Case; });
+    = std::count_if(std::begin(Options), std::end(Options), [](const TOption& s) { return s.scope == TScope::Case; });
 
 constexpr auto CaseOptionList = [] {
-    std::array<const TOptionSpec*, CaseOptionCount> list {};
+    std::array<const TOption*, CaseOptionCount> list {};
     std::size_t n = 0;
-    for (const TOptionSpec& spec : Options) {
-        if (spec.scope == TScope::Case)
-            list[n++] = &spec;
+    for (const TOption& option : Options) {
+        if (option.scope == TScope::Case)
+            list[n++] = &option;
     }
     return list;
 }();
 static_assert(std::all_of(CaseOptionList.begin(), CaseOptionList.end(), [](auto* s) { return s != nullptr; }),
     "CaseOptionList holds every case option");
 
-QString Dashed(const TOptionSpec& spec) { return QStringLiteral("--") + QLatin1StringView(spec.name); }
+QString Dashed(const TOption& option) { return QStringLiteral("--") + QLatin1StringView(option.name); }
 
 // "--a, --b or --c" of the options of a scope.
 QString Names(TScope scope)
 {
     QStringList names;
-    for (const TOptionSpec& spec : Options) {
-        if (spec.scope == scope)
-            names += Dashed(spec);
+    for (const TOption& option : Options) {
+        if (option.scope == scope)
+            names += Dashed(option);
     }
     const QString last = names.takeLast();
     return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
@@ -439,9 +439,9 @@ QString Names(TScope scope)
 
 } // namespace
 
-bool StrengthOnly(const TOptionSpec& spec)
+bool StrengthOnly(const TOption& option)
 {
-    const QLatin1StringView name(spec.name);
+    const QLatin1StringView name(option.name);
     for (int f = 0; f < LoadFieldCount; ++f) {
         if (name == QLatin1StringView(LoadFieldNames[f]))
             return !(f == int(TLoadField::width) || f == int(TLoadField::grade) || f == int(TLoadField::allowance1)
@@ -457,7 +457,7 @@ bool Given(const TOptions& o, const char* name) { return o.given.contains(QLatin
 bool AnyGiven(const TOptions& o, TScope scope)
 {
     return std::any_of(std::begin(Options), std::end(Options),
-        [&](const TOptionSpec& spec) { return spec.scope == scope && Given(o, spec.name); });
+        [&](const TOption& option) { return option.scope == scope && Given(o, option.name); });
 }
 
 // The file a path names, as far as it exists: its device and inode, or its folder's canonical
@@ -473,27 +473,27 @@ QString FileIdentity(const QString& path)
 }
 
 // The first option of a scope given, in the order of the command line; nullptr for none.
-const TOptionSpec* FirstGiven(const TOptions& o, TScope scope)
+const TOption* FirstGiven(const TOptions& o, TScope scope)
 {
     for (const QString& name : o.given) {
-        const TOptionSpec* spec = FindOption(name);
-        if (spec->scope == scope)
-            return spec;
+        const TOption* option = FindOption(name);
+        if (option->scope == scope)
+            return option;
     }
     return nullptr;
 }
 
 std::optional<QString> NotWithoutSearch(const TOptions& o)
 {
-    if (const TOptionSpec* spec = FirstGiven(o, TScope::Search))
-        return QStringLiteral("%1 goes with --search").arg(Dashed(*spec));
+    if (const TOption* option = FirstGiven(o, TScope::Search))
+        return QStringLiteral("%1 goes with --search").arg(Dashed(*option));
     return std::nullopt;
 }
 
 // A load input: every case option but the pair's own.
-bool LoadOption(const TOptionSpec& spec)
+bool LoadOption(const TOption& option)
 {
-    const QLatin1StringView name(spec.name);
+    const QLatin1StringView name(option.name);
     return std::any_of(std::begin(LoadFieldNames), std::end(LoadFieldNames),
         [&](const char* field) { return name == QLatin1StringView(field); });
 }
@@ -502,16 +502,16 @@ bool LoadOption(const TOptionSpec& spec)
 std::optional<QString> CheckSearch(const TOptions& o)
 {
     for (const QString& name : o.given) {
-        const TOptionSpec& spec = *FindOption(name);
-        if (spec.inSearch || spec.scope == TScope::Search)
+        const TOption& option = *FindOption(name);
+        if (option.inSearch || option.scope == TScope::Search)
             continue;
-        if (spec.scope == TScope::Single || name == u"batch")
-            return QStringLiteral("--search writes its table to standard output, without %1").arg(Dashed(spec));
+        if (option.scope == TScope::Single || name == u"batch")
+            return QStringLiteral("--search writes its table to standard output, without %1").arg(Dashed(option));
         if (QStringList { "z1", "z2", "x1", "x2", "ksi1" }.contains(name))
             return QStringLiteral("%1 does not go with --search, which chooses the tooth numbers and the "
                                   "shifts itself (--z1-range and --x-step bound them)")
-                .arg(Dashed(spec));
-        return QStringLiteral("%1 does not go with --search").arg(Dashed(spec));
+                .arg(Dashed(option));
+        return QStringLiteral("%1 does not go with --search").arg(Dashed(option));
     }
     const TSearchOptions& s = o.search;
     if (!o.in.u)
@@ -523,9 +523,9 @@ std::optional<QString> CheckSearch(const TOptions& o)
             .arg(s.mSeries ? QStringLiteral("--m-series") : QStringLiteral("--m-range"));
     if (o.in.aw && s.awRange)
         return QStringLiteral("--aw does not go with --aw-range: one centre distance or a range");
-    for (const TOptionSpec& spec : Options) {
-        if (!o.cases.strength && LoadOption(spec) && Given(o, spec.name))
-            return QStringLiteral("%1 goes with --strength").arg(Dashed(spec));
+    for (const TOption& option : Options) {
+        if (!o.cases.strength && LoadOption(option) && Given(o, option.name))
+            return QStringLiteral("%1 goes with --strength").arg(Dashed(option));
     }
     if (s.rankBy == TRankBy::Safety && !o.cases.strength)
         return QStringLiteral("--sort safety needs the load: --strength and its options");
@@ -547,21 +547,21 @@ std::optional<QString> CheckSingle(const TOptions& o)
 {
     if (const auto wrong = NotWithoutSearch(o))
         return wrong;
-    if (const auto fault = CaseInputsFault([&](const TOptionSpec& spec) { return Given(o, spec.name); })) {
+    if (const auto fault = CaseInputsFault([&](const TOption& option) { return Given(o, option.name); })) {
         if (fault->with)
             return QStringLiteral("%1 does not go with %2: a pair given by its data has its own centre "
                                   "distance, ratio and shifts")
                 .arg(Dashed(*fault->option), Dashed(*fault->with));
         return QStringLiteral("%1 is required").arg(Dashed(*fault->option));
     }
-    for (const TOptionSpec& spec : Options) {
-        if (spec.scope == TScope::Case && !o.cases.strength && StrengthOnly(spec))
-            if (Given(o, spec.name))
-                return QStringLiteral("%1 goes with --strength").arg(Dashed(spec));
+    for (const TOption& option : Options) {
+        if (option.scope == TScope::Case && !o.cases.strength && StrengthOnly(option))
+            if (Given(o, option.name))
+                return QStringLiteral("%1 goes with --strength").arg(Dashed(option));
     }
-    for (const TOptionSpec& spec : Options) {
-        if (spec.scope == TScope::Batch && Given(o, spec.name))
-            return QStringLiteral("%1 goes with --batch").arg(Dashed(spec));
+    for (const TOption& option : Options) {
+        if (option.scope == TScope::Batch && Given(o, option.name))
+            return QStringLiteral("%1 goes with --batch").arg(Dashed(option));
     }
     if (o.format == TOutputFormat::Csv)
         return QStringLiteral("--format csv goes with --batch");
@@ -576,49 +576,49 @@ std::optional<QString> CheckSingle(const TOptions& o)
 
 } // namespace
 
-std::optional<TCaseInputsFault> CaseInputsFault(const std::function<bool(const TOptionSpec&)>& has)
+std::optional<TCaseInputsFault> CaseInputsFault(const std::function<bool(const TOption&)>& has)
 {
-    const auto spec = [](const char* name) { return FindOption(QLatin1StringView(name)); };
-    const TOptionSpec* x1 = spec("x1");
-    const TOptionSpec* x2 = spec("x2");
+    const auto find = [](const char* name) { return FindOption(QLatin1StringView(name)); };
+    const TOption* x1 = find("x1");
+    const TOption* x2 = find("x2");
     if (has(*x1) || has(*x2)) {
-        const TOptionSpec* shift = has(*x1) ? x1 : x2;
+        const TOption* shift = has(*x1) ? x1 : x2;
         for (const char* name : { "aw", "u", "ksi1" }) {
-            if (has(*spec(name)))
-                return TCaseInputsFault { spec(name), shift };
+            if (has(*find(name)))
+                return TCaseInputsFault { find(name), shift };
         }
         for (const char* name : { "m", "z1", "z2", "x1", "x2" }) {
-            if (!has(*spec(name)))
-                return TCaseInputsFault { spec(name) };
+            if (!has(*find(name)))
+                return TCaseInputsFault { find(name) };
         }
         return std::nullopt;
     }
-    for (const TOptionSpec* s : CaseOptionList) {
+    for (const TOption* s : CaseOptionList) {
         if (s->required && !has(*s))
             return TCaseInputsFault { s };
     }
     return std::nullopt;
 }
 
-std::span<const TOptionSpec> OptionTable() { return Options; }
+std::span<const TOption> OptionTable() { return Options; }
 
-std::span<const TOptionSpec* const> CaseOptions() { return CaseOptionList; }
+std::span<const TOption* const> CaseOptions() { return CaseOptionList; }
 
-const TOptionSpec* FindOption(const QString& name)
+const TOption* FindOption(const QString& name)
 {
     const auto* found = std::find_if(std::begin(Options), std::end(Options),
-        [&](const TOptionSpec& spec) { return name == QLatin1StringView(spec.name); });
+        [&](const TOption& option) { return name == QLatin1StringView(option.name); });
     return found == std::end(Options) ? nullptr : found;
 }
 
 QByteArray UsageText()
 {
     QString text = QString::fromUtf8(Synopsis);
-    for (const TOptionSpec& spec : Options) {
-        QString head = QStringLiteral("  ") + Dashed(spec);
-        if (spec.value)
-            head += u' ' + QLatin1StringView(spec.value);
-        const QStringList lines = QString::fromUtf8(spec.help).split(u'\n');
+    for (const TOption& option : Options) {
+        QString head = QStringLiteral("  ") + Dashed(option);
+        if (option.value)
+            head += u' ' + QLatin1StringView(option.value);
+        const QStringList lines = QString::fromUtf8(option.help).split(u'\n');
         // A name too long for its column takes a line of its own.
         text += head.size() < HelpColumn - 1 ? head.leftJustified(HelpColumn) : head + u'\n' + QString(HelpColumn, u' ');
         text += lines.join(u'\n' + QString(HelpColumn, u' ')) + u'\n';
@@ -630,20 +630,20 @@ std::optional<QString> ParseArgs(const QStringList& args, TOptions& o)
 {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        const TOptionSpec* spec = a == u"-h" ? FindOption(QStringLiteral("help"))
+        const TOption* option = a == u"-h" ? FindOption(QStringLiteral("help"))
             : a.startsWith(u"--")            ? FindOption(a.mid(2))
                                              : nullptr;
-        if (!spec)
+        if (!option)
             return QStringLiteral("unknown option %1").arg(Quote(a));
-        o.given += QLatin1StringView(spec->name);
+        o.given += QLatin1StringView(option->name);
         QString value;
-        if (spec->value) {
+        if (option->value) {
             if (i + 1 == args.size())
                 return QStringLiteral("option %1 needs a value").arg(a);
             value = args[++i];
         }
         const std::optional<QString> wrong
-            = spec->toCase ? spec->toCase(o.in, value, a) : spec->toRun(o, value);
+            = option->toCase ? option->toCase(o.in, value, a) : option->toRun(o, value);
         if (wrong)
             return wrong;
         if (o.help)

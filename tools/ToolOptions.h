@@ -55,7 +55,7 @@ enum class TScope {
     Any,
 };
 
-struct TOptionSpec {
+struct TOption {
     const char* name; // without the dashes; a case option's column has this name
     const char* value; // the value's name in --help; nullptr for a switch
     const char* help; // its text in --help; "\n" starts another line
@@ -73,23 +73,23 @@ struct TOptionSpec {
 };
 
 // Every option, in the order of --help.
-std::span<const TOptionSpec> OptionTable();
+std::span<const TOption> OptionTable();
 // The case options, which are also the columns a batch file may name.
-std::span<const TOptionSpec* const> CaseOptions();
+std::span<const TOption* const> CaseOptions();
 // The option of a name without the dashes; nullptr for none.
-const TOptionSpec* FindOption(const QString& name);
+const TOption* FindOption(const QString& name);
 
 // What the case inputs of a single case (its options) or a batch (its header's columns) lack
 // or hold in conflict: `has` tells which are there. A pair is given by aw, u and m, or by its
 // data m, z1, z2, x1 and x2 without aw, u and ksi1.
 struct TCaseInputsFault {
-    const TOptionSpec* option; // missing, or in conflict with `with`
-    const TOptionSpec* with = nullptr;
+    const TOption* option; // missing, or in conflict with `with`
+    const TOption* with = nullptr;
 };
-std::optional<TCaseInputsFault> CaseInputsFault(const std::function<bool(const TOptionSpec&)>& has);
+std::optional<TCaseInputsFault> CaseInputsFault(const std::function<bool(const TOption&)>& has);
 
 // A load input only the strength reads (all but width, grade and the allowances).
-bool StrengthOnly(const TOptionSpec& spec);
+bool StrengthOnly(const TOption& option);
 
 // The text of --help.
 QByteArray UsageText();
