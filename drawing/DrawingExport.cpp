@@ -169,17 +169,7 @@ QList<TDrawingOutput> DrawingFiles(const TMeshCalc& calc, double koef, const TSh
     return DrawingOutputs(d, info, *format, path);
 }
 
-void WriteDrawing(const QList<TDrawingOutput>& files)
-{
-    std::vector<TPreparedFile> prepared;
-    prepared.reserve(static_cast<std::size_t>(files.size()));
-    for (const TDrawingOutput& f : files)
-        prepared.emplace_back(f.path, f.bytes);
-    for (TPreparedFile& f : prepared)
-        f.Commit();
-}
-
 void ExportDrawing(const TMeshCalc& calc, double koef, const TSheetInfo& info, const QString& path)
 {
-    WriteDrawing(DrawingFiles(calc, koef, info, path));
+    WriteFilesSafely(DrawingFiles(calc, koef, info, path));
 }

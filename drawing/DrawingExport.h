@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "MeshGeometry.h"
+#include "SafeFile.h"
 #include "Sheet.h"
 
 struct TMeshCalc;
@@ -32,10 +33,7 @@ QByteArray SheetPdf(const TMeshDrawing& d, const TSheetInfo& info);
 QByteArray SheetPdfOnPage(const TMeshDrawing& d, const TSheetInfo& info, const QPageSize& page);
 
 // One file of a drawing.
-struct TDrawingOutput {
-    QString path;
-    QByteArray bytes;
-};
+using TDrawingOutput = TFileContent;
 // The file of sheet `sheet` (0, 1) of an SVG drawing named `path`: path itself for the first,
 // "name-2.svg" beside it for the second.
 QString SheetFilePath(const QString& path, int sheet);
@@ -52,8 +50,5 @@ QByteArray DrawingBytes(const TMeshDrawing& d, const TSheetInfo& info, TDrawingF
 // any text: the sheet paints them through SheetText, the DXF writes them through DxfText.
 // Throws TDrawingError for a geometry that cannot be drawn or an unknown extension.
 QList<TDrawingOutput> DrawingFiles(const TMeshCalc& calc, double koef, const TSheetInfo& info, const QString& path);
-// Writes the outputs, all or none: each is made in full beside its target before any is renamed
-// into place. Throws TFileWriteError.
-void WriteDrawing(const QList<TDrawingOutput>& files);
-// Writes DrawingFiles. Throws as DrawingFiles and WriteDrawing do.
+// Writes DrawingFiles with WriteFilesSafely. Throws as both do.
 void ExportDrawing(const TMeshCalc& calc, double koef, const TSheetInfo& info, const QString& path);

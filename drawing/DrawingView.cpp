@@ -315,7 +315,7 @@ void TDrawingPanel::ExportClicked()
     }
     lastExportFolder_ = QFileInfo(path).absolutePath();
     try {
-        WriteDrawing(DrawingOutputs(*drawing_, info_, *format, path));
+        WriteFilesSafely(DrawingOutputs(*drawing_, info_, *format, path));
     } catch (const std::exception& e) {
         ShowError(QString::fromUtf8(e.what()));
     }

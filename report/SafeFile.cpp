@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -268,6 +269,16 @@ void TPreparedFile::Commit()
     } catch (const TWriteFailed& failed) {
         throw FileWriteError(path_, Reason(failed.error));
     }
+}
+
+void WriteFilesSafely(const QList<TFileContent>& files)
+{
+    std::vector<TPreparedFile> prepared;
+    prepared.reserve(static_cast<std::size_t>(files.size()));
+    for (const TFileContent& f : files)
+        prepared.emplace_back(f.path, f.bytes);
+    for (TPreparedFile& f : prepared)
+        f.Commit();
 }
 
 void WriteFileSafely(const QString& path, const QByteArray& bytes) { TPreparedFile(path, bytes).Commit(); }

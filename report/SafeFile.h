@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 // A file that could not be written. The text names the file's full path and the system's reason.
@@ -36,6 +37,17 @@ private:
     QByteArray direct_;
     int directFlags_ = -1; // open flags of a stream target; -1: a file replaced
 };
+
+// A file's whole content.
+struct TFileContent {
+    QString path;
+    QByteArray bytes;
+};
+
+// Writes every file or none: each is made in full beside its target (TPreparedFile) before any
+// is renamed into place. Throws TFileWriteError; then no target has changed, unless a rename
+// itself fails after another has been made.
+void WriteFilesSafely(const QList<TFileContent>& files);
 
 // Writes `bytes` as the whole content of `path`.
 // - A regular file, or a name that does not exist yet, is written to a temporary file beside it,

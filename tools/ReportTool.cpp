@@ -48,23 +48,6 @@ std::optional<QString> DrawingBytes(const TDrawingModuleApi& module, int paper, 
     return module.draw(calc, request, *o.drawing, files);
 }
 
-// The files of a case that was done, all replaced or none: each is made in full beside its
-// target first, and only when every one is ready are they renamed into place.
-std::optional<QString> WriteFiles(const std::vector<std::pair<QString, QByteArray>>& files)
-{
-    try {
-        std::vector<TPreparedFile> prepared;
-        prepared.reserve(files.size());
-        for (const auto& [path, bytes] : files)
-            prepared.emplace_back(path, bytes);
-        for (TPreparedFile& file : prepared)
-            file.Commit();
-    } catch (const TFileWriteError& e) {
-        return QString::fromUtf8(e.what());
-    }
-    return std::nullopt;
-}
-
 TToolResult Refused(TToolResult r, const QString& reason)
 {
     r.err += reason.toUtf8() + '\n';
@@ -107,14 +90,14 @@ TToolResult RunOneCase(const TOptions& o, QDate today)
         return r;
     // Every file's bytes first: a report that cannot be encoded or a pair that cannot be drawn
     // writes nothing.
-    std::vector<std::pair<QString, QByteArray>> files;
+    QList<TFileContent> files;
     try {
         if (o.output) {
             const QByteArray report = EncodeReport(CaseLines(c, o.cases).join(u'\n') + u'\n');
             if (reportToStdout)
                 r.out = report;
             else
-                files.emplace_back(*o.output, report);
+                files.append({ *o.output, report });
         }
     } catch (const TReportFileError& e) {
         r.out.clear();
@@ -127,11 +110,14 @@ TToolResult RunOneCase(const TOptions& o, QDate today)
             return Refused(r, *wrong);
         }
         for (const auto& [path, bytes] : drawing)
-            files.emplace_back(path, bytes);
+            files.append({ path, bytes });
     }
-    if (const auto wrong = WriteFiles(files)) {
+    // All replaced or none: each file is made in full beside its target first.
+    try {
+        WriteFilesSafely(files);
+    } catch (const TFileWriteError& e) {
         r.out = reportToStdout ? QByteArray() : r.out;
-        return Refused(r, *wrong);
+        return Refused(r, QString::fromUtf8(e.what()));
     }
     return r;
 }

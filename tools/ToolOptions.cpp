@@ -408,21 +408,6 @@ constexpr TOption Options[] = {
 };
 // clang-format on
 
-constexpr std::size_t CaseOptionCount
-    = std::count_if(std::begin(Options), std::end(Options), [](const TOption& s) { return s.scope == TScope::Case; });
-
-constexpr auto CaseOptionList = [] {
-    std::array<const TOption*, CaseOptionCount> list {};
-    std::size_t n = 0;
-    for (const TOption& option : Options) {
-        if (option.scope == TScope::Case)
-            list[n++] = &option;
-    }
-    return list;
-}();
-static_assert(std::all_of(CaseOptionList.begin(), CaseOptionList.end(), [](auto* s) { return s != nullptr; }),
-    "CaseOptionList holds every case option");
-
 QString Dashed(const TOption& option) { return QStringLiteral("--") + QLatin1StringView(option.name); }
 
 // "--a, --b or --c" of the options of a scope.
@@ -593,16 +578,12 @@ std::optional<TCaseInputsFault> CaseInputsFault(const std::function<bool(const T
         }
         return std::nullopt;
     }
-    for (const TOption* s : CaseOptionList) {
-        if (s->required && !has(*s))
-            return TCaseInputsFault { s };
+    for (const TOption& option : Options) {
+        if (option.scope == TScope::Case && option.required && !has(option))
+            return TCaseInputsFault { &option };
     }
     return std::nullopt;
 }
-
-std::span<const TOption> OptionTable() { return Options; }
-
-std::span<const TOption* const> CaseOptions() { return CaseOptionList; }
 
 const TOption* FindOption(const QString& name)
 {

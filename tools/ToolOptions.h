@@ -5,7 +5,6 @@
 #include <array>
 #include <functional>
 #include <optional>
-#include <span>
 #include <utility>
 
 #include <QString>
@@ -72,10 +71,6 @@ struct TOption {
     bool inSearch = false; // an option of another scope that --search takes too
 };
 
-// Every option, in the order of --help.
-std::span<const TOption> OptionTable();
-// The case options, which are also the columns a batch file may name.
-std::span<const TOption* const> CaseOptions();
 // The option of a name without the dashes; nullptr for none.
 const TOption* FindOption(const QString& name);
 
