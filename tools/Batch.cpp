@@ -106,20 +106,21 @@ void AppendNumber(QByteArray& line, double v)
 class TFieldDecoder {
 public:
     explicit TFieldDecoder(TInputEncoding encoding)
-        : encoding_(encoding)
     {
+        // The code page's converter only where it is read: a UTF-8 chunk needs none.
+        if (encoding == TInputEncoding::Windows1251)
+            decoder_.emplace(ReportCodec);
     }
     QString operator()(const std::string& bytes)
     {
-        if (encoding_ == TInputEncoding::Utf8)
+        if (!decoder_)
             return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-        decoder_.resetState();
-        return decoder_.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+        decoder_->resetState();
+        return decoder_->decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     }
 
 private:
-    TInputEncoding encoding_;
-    QStringDecoder decoder_ { ReportCodec };
+    std::optional<QStringDecoder> decoder_;
 };
 
 // A text that may go into any output: control characters (a tab excepted) replaced.
