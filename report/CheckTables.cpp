@@ -614,7 +614,9 @@ public:
     void Against(TCheckStatus status, TLabel name, double minimum)
     {
         const TCellText& word = StatusCell(status);
-        char* const from = CellAt(3, word.utf8.size() + qsizetype(name.utf8.size()) + MaxNumberBytes + 8);
+        // Its words beyond the line's share of an assessment ask for room of their own.
+        const qsizetype bytes = word.utf8.size() + qsizetype(name.utf8.size()) + MaxNumberBytes + 8;
+        char* const from = CellAt(3, bytes, bytes > AssessmentRoom + MaxNumberBytes);
         char* at = Put(from, word.utf8);
         at = Put(at, std::string_view(" ("));
         at = Put(at, name.utf8);

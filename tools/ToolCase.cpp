@@ -94,7 +94,6 @@ void NotRun(TCaseResult& r, const QString& reason, bool badLoad)
     r.messages.append(reason);
     r.exitCode = ExitRefused;
     r.badLoad = badLoad;
-    r.ran = false;
 }
 
 } // namespace

@@ -49,7 +49,6 @@ struct TCaseResult {
     // An input of the load or of the accuracy that makes no sense: the case did not run, and its
     // message is the only one (a usage error of a single case).
     bool badLoad = false;
-    bool ran = true; // false for a case refused before its commands (then its record is empty)
     TLoadCase load; // as read
     // With the geometry, when the strength or the accuracy is asked for: the checks they start from.
     std::optional<TDesignChecks> checks;
