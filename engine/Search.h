@@ -51,10 +51,13 @@ enum class TModuleSource {
     BothRows, // both rows within [min, max]
 };
 
+// The upper end of the rows when no range bounds them.
+inline constexpr double AnyModule = 1e9;
+
 struct TModuleChoice {
     TModuleSource source = TModuleSource::Value;
     double value = 0.0;
-    double min = 0.0, max = 1e9;
+    double min = 0.0, max = AnyModule;
 };
 
 enum class TCentreMode {
@@ -123,17 +126,26 @@ inline constexpr TSearchDomain SearchCentreDomain { "межосевое расс
 inline constexpr TSearchDomain SearchRatioDomain { "передаточное число u", RatioDomain };
 inline constexpr TSearchDomain SearchShiftStepDomain { "шаг смещения x", ShiftStepDomain };
 
+// What a space takes where its inputs say nothing: the tool's options and the search window
+// start from these.
+struct TSearchDefaults {
+    int z1Min = 8, z1Max = 60;
+    double xStep = 0.01;
+    std::size_t topN = 20;
+};
+inline constexpr TSearchDefaults SearchDefaults;
+
 struct TSearchSpace {
     TModuleChoice module;
     TCentreChoice centre;
     double u = 0.0; // asked gear ratio
     std::optional<double> tolerancePercent; // of u; default DefaultRatioTolerance(u)
-    int z1Min = 8, z1Max = 60;
-    double xStep = 0.01;
+    int z1Min = SearchDefaults.z1Min, z1Max = SearchDefaults.z1Max;
+    double xStep = SearchDefaults.xStep;
     bool allowWarnings = false; // keep variants whose checks warn (never those with an error)
     std::optional<TLoadInputs> load; // strength and SH ≥ SHmin, SF ≥ SFmin when given
     TRankBy rankBy = TRankBy::ContactRatio;
-    std::size_t topN = 100; // at most MaxTopN
+    std::size_t topN = SearchDefaults.topN; // at most MaxTopN
 };
 
 // The gear-ratio tolerance of ГОСТ 2185 practice, percent: 2.5 up to u = 4.5, 4 above.

@@ -17,7 +17,6 @@
 namespace {
 
 const QByteArray Me = "gearmesh-report: ";
-constexpr double AnyModule = 1e9; // the upper end of the rows when no range is given
 constexpr std::chrono::seconds ProgressAfter { 1 };
 constexpr std::chrono::milliseconds ProgressInterval { 250 };
 

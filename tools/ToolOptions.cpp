@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "Accuracy.h"
 #include "InputDomains.h"
 #include "TextToFloat.h"
 #include "Texts.h"
@@ -20,19 +21,22 @@ namespace {
 constexpr int MaxJobs = 64;
 constexpr qsizetype HelpColumn = 23; // where the texts of --help start
 
-const char* const Synopsis
-    = "usage: gearmesh-report --aw TEXT --u TEXT --m TEXT [--author TEXT] [--z1 N] [--z2 N]\n"
-      "                       [--ksi1 TEXT] [--recalc] [--koef TEXT] [--sep C] [--checks]\n"
-      "                       [--format text|json] [--output FILE] [--drawing FILE [--paper P]]\n"
-      "                       [--strength LOAD...] [--grade A] [--allowance1 UP,LOW] ...\n"
-      "       gearmesh-report --m TEXT --z1 N --z2 N --x1 X1 --x2 X2 [the same options]\n"
-      "       gearmesh-report --search --u U (--m M | --m-series 1|2 | --m-range MIN,MAX)\n"
-      "                       [--aw A | --aw-range A,B,STEP] [--z1-range A,B] [--x-step S]\n"
-      "                       [--sort S] [--top N] [--strength LOAD...] [--format F] [--jobs N]\n"
-      "       gearmesh-report --batch FILE [--format text|json|csv] [--jobs N] [--recalc]\n"
-      "                       [--sep C] [--checks] [--strength] [--encoding E]\n"
-      "       gearmesh-report --help | --version\n"
-      "\n"
+// The forms of the command line: "--name" is an option of the table with its value's name, or
+// the name after "=" in its place; the rest is written as it stands. A line of the synopsis
+// breaks only at a space outside brackets.
+constexpr const char* SynopsisForms[] = {
+    "--aw --u --m [--author] [--z1] [--z2] [--ksi1] [--recalc] [--koef] [--sep] [--checks] [--format=text|json] "
+    "[--output] [--drawing [--paper]] [--strength=LOAD...] [--grade] [--allowance1] ...",
+    "--m --z1 --z2 --x1 --x2 [the same options]",
+    "--search --u=U (--m=M | --m-series | --m-range) [--aw=A | --aw-range] [--z1-range] [--x-step] [--sort] [--top] "
+    "[--strength=LOAD...] [--format=F] [--jobs]",
+    "--batch [--format=text|json|csv] [--jobs] [--recalc] [--sep] [--checks] [--strength] [--encoding]",
+    "--help | --version",
+};
+constexpr qsizetype SynopsisWidth = 88;
+
+const char* const Description
+    = "\n"
       "Writes the report of one calculation of a spur gear pair, as the window writes it after\n"
       "\"Ввод\" and \"Расчет\" on an empty report. An option given twice takes its last value.\n"
       "\n";
@@ -256,7 +260,8 @@ std::optional<QString> SetXStep(TOptions& o, const QString& text)
 {
     const std::optional<double> v = TextToFloat(text, u'.');
     if (!v || !std::isfinite(*v) || *v < MinShiftStep)
-        return QStringLiteral("--x-step takes a step of the shifts of at least 0.0001, not %1").arg(Quote(text));
+        return QStringLiteral("--x-step takes a step of the shifts of at least %1, not %2")
+            .arg(Bound(MinShiftStep), Quote(text));
     o.search.xStep = *v;
     return std::nullopt;
 }
@@ -351,7 +356,7 @@ constexpr TOption Options[] = {
       TScope::Case, SetLoad<TLoadField::allowance2> }),
     InSearch({ Load(TLoadField::awAllowance), "MM", "centre distance allowance ±MM for the backlash range\n"
                                            "(default 0)", TScope::Case, SetLoad<TLoadField::awAllowance> }),
-    InSearch({ Load(TLoadField::grade), "A", "ISO 1328-1:2013 flank tolerance class 1-11 (default 7); with\n"
+    InSearch({ Load(TLoadField::grade), "A", "ISO 1328-1:2013 flank tolerance class {GradeMin}-{GradeMax} (default {Grade}); with\n"
                                     "it, or --width or an allowance, the tolerances", TScope::Case,
       SetLoad<TLoadField::grade> }),
     InSearch({ Load(TLoadField::kv), "K", "dynamic factor KV given instead of computed", TScope::Case,
@@ -407,8 +412,8 @@ constexpr TOption Options[] = {
     { "encoding", "E", "the batch file's bytes: utf-8 (the default; other bytes are refused)\n"
                        "or windows-1251 (a CSV saved by Excel in a Russian locale)",
       TScope::Batch, nullptr, SetEncoding },
-    InSearch({ "jobs", "N", "run the cases of a batch, or the search, on N threads, 1 to 64\n"
-                             "(default 1; no more than the machine's hardware threads are\n"
+    InSearch({ "jobs", "N", "run the cases of a batch, or the search, on N threads, 1 to {MaxJobs}\n"
+                             "(default {Jobs}; no more than the machine's hardware threads are\n"
                              "started)", TScope::Batch, nullptr, SetJobs }),
     { "search", nullptr, "find the pairs of a design space that pass every check (and carry\n"
                        "the load with --strength): with --u and --m, --m-series or --m-range,\n"
@@ -421,17 +426,17 @@ constexpr TOption Options[] = {
       nullptr, SetAwRange },
     { "u-tolerance", "PCT", "with --search: z2/z1 within PCT % of u (default 2.5 up to u = 4.5,\n"
                             "4 above)", TScope::Search, nullptr, SetUTolerance },
-    { "z1-range", "A,B", "with --search: the pinion's teeth from A to B (default 8,60)", TScope::Search,
+    { "z1-range", "A,B", "with --search: the pinion's teeth from A to B (default {Z1Min},{Z1Max})", TScope::Search,
       nullptr, SetZ1Range },
-    { "x-step", "S", "with --search: the shifts on the multiples of S, at least 0.0001\n"
-                     "(default 0.01)", TScope::Search, nullptr, SetXStep },
+    { "x-step", "S", "with --search: the shifts on the multiples of S, at least {MinShiftStep}\n"
+                     "(default {XStep})", TScope::Search, nullptr, SetXStep },
     { "allow-warnings", nullptr, "with --search: keep the variants whose checks warn too", TScope::Search,
       nullptr, SetAllowWarnings },
     { "sort", "S", "with --search: rank by safety (the smallest of SH and SF, needs\n"
                    "--strength), contact (the contact ratio, the default), size (the\n"
                    "smallest aw), sliding (the specific sliding at the roots most alike)\n"
                    "or ratio (z2/z1 nearest u)", TScope::Search, nullptr, SetSort },
-    { "top", "N", "with --search: show the best N variants, 1 to 10000 (default 20); all\n"
+    { "top", "N", "with --search: show the best N variants, 1 to {MaxTopN} (default {Top}); all\n"
                   "that pass are counted", TScope::Search, nullptr, SetTop },
     InSearch({ "help", nullptr, "this text", TScope::Any, nullptr, SetHelp }),
 };
@@ -607,14 +612,119 @@ const TOption* FindOption(const QString& name)
     return found == std::end(Options) ? nullptr : found;
 }
 
+std::span<const TOption> AllOptions() { return Options; }
+
+QString OptionHelp(const TOption& option)
+{
+    const std::pair<QString, QString> values[] = {
+        { QStringLiteral("{MaxJobs}"), QString::number(MaxJobs) },
+        { QStringLiteral("{Jobs}"), QString::number(TOptions {}.jobs) },
+        { QStringLiteral("{Z1Min}"), QString::number(SearchDefaults.z1Min) },
+        { QStringLiteral("{Z1Max}"), QString::number(SearchDefaults.z1Max) },
+        { QStringLiteral("{MinShiftStep}"), Bound(MinShiftStep) },
+        { QStringLiteral("{XStep}"), Bound(SearchDefaults.xStep) },
+        { QStringLiteral("{MaxTopN}"), QString::number(MaxTopN) },
+        { QStringLiteral("{Top}"), QString::number(SearchDefaults.topN) },
+        { QStringLiteral("{GradeMin}"), QString::number(GradeMin) },
+        { QStringLiteral("{GradeMax}"), QString::number(GradeMax) },
+        { QStringLiteral("{Grade}"), QString::number(GradeDefault) },
+    };
+    QString text = QString::fromUtf8(option.help);
+    for (const auto& [name, value] : values)
+        text.replace(name, value);
+    return text;
+}
+
+std::vector<QString> WriteSynopsis(const std::function<QString(const TOption&, QStringView value)>& option,
+    const std::function<QString(QStringView text)>& literal)
+{
+    std::vector<QString> forms;
+    for (const char* form : SynopsisForms) {
+        QString out;
+        const QString text = QString::fromUtf8(form);
+        qsizetype done = 0; // what `out` holds of `text`
+        const auto flush = [&](qsizetype to) {
+            if (to > done)
+                out += literal(QStringView(text).mid(done, to - done));
+            done = to;
+        };
+        for (qsizetype i = text.indexOf(u"--"); i >= 0; i = text.indexOf(u"--", done)) {
+            flush(i);
+            qsizetype end = i + 2;
+            while (end < text.size() && (text[end].isLetterOrNumber() || text[end] == u'-'))
+                ++end;
+            const TOption* named = FindOption(text.mid(i + 2, end - i - 2));
+            if (!named) { // not an option of the table: --version
+                done = i + 2;
+                out += literal(u"--");
+                continue;
+            }
+            QString value = named->value ? QString::fromLatin1(named->value) : QString();
+            if (end < text.size() && text[end] == u'=') {
+                const qsizetype valueEnd = [&] {
+                    qsizetype e = end + 1;
+                    while (e < text.size() && !QStringView(u" ])").contains(text[e]))
+                        ++e;
+                    return e;
+                }();
+                value = text.mid(end + 1, valueEnd - end - 1);
+                end = valueEnd;
+            }
+            out += option(*named, value);
+            done = end;
+        }
+        flush(text.size());
+        forms.push_back(out);
+    }
+    return forms;
+}
+
 QByteArray UsageText()
 {
-    QString text = QString::fromUtf8(Synopsis);
+    const std::vector<QString> forms = WriteSynopsis(
+        [](const TOption& option, QStringView value) {
+            // Within a unit the option and its value stay together: a no-break mark, a space below.
+            return value.isEmpty() ? Dashed(option) : Dashed(option) + u'\x01' + value.toString();
+        },
+        [](QStringView text) { return text.toString(); });
+    const QString name = QStringLiteral("gearmesh-report ");
+    const QString first = QStringLiteral("usage: ");
+    const QString indent(first.size() + name.size(), u' ');
+    QString text;
+    for (const QString& form : forms) {
+        QString line = (text.isEmpty() ? first : QString(first.size(), u' ')) + name;
+        // The units of the form: split at the spaces outside brackets.
+        int depth = 0;
+        QString unit;
+        QStringList units;
+        for (const QChar c : form) {
+            depth += c == u'[' || c == u'(' ? 1 : c == u']' || c == u')' ? -1 : 0;
+            if (c == u' ' && depth == 0) {
+                units += unit;
+                unit.clear();
+            } else
+                unit += c;
+        }
+        units += unit;
+        bool lineStart = true;
+        for (QString u : units) {
+            u.replace(u'\x01', u' ');
+            if (!lineStart && line.size() + 1 + u.size() > SynopsisWidth) {
+                text += line + u'\n';
+                line = indent;
+                lineStart = true;
+            }
+            line += (lineStart ? QString() : QStringLiteral(" ")) + u;
+            lineStart = false;
+        }
+        text += line + u'\n';
+    }
+    text += QString::fromUtf8(Description);
     for (const TOption& option : Options) {
         QString head = QStringLiteral("  ") + Dashed(option);
         if (option.value)
             head += u' ' + QLatin1StringView(option.value);
-        const QStringList lines = QString::fromUtf8(option.help).split(u'\n');
+        const QStringList lines = OptionHelp(option).split(u'\n');
         // A name too long for its column takes a line of its own.
         text += head.size() < HelpColumn - 1 ? head.leftJustified(HelpColumn) : head + u'\n' + QString(HelpColumn, u' ');
         text += lines.join(u'\n' + QString(HelpColumn, u' ')) + u'\n';

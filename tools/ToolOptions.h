@@ -5,7 +5,9 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -25,11 +27,11 @@ struct TSearchOptions {
     std::optional<std::pair<double, double>> mRange; // min <= max
     std::optional<std::array<double, 3>> awRange; // first <= last, step > 0
     std::optional<double> uTolerance; // percent
-    int z1Min = 8, z1Max = 60; // 1 <= z1Min <= z1Max <= MaxTeeth
-    double xStep = 0.01; // >= MinShiftStep
+    int z1Min = SearchDefaults.z1Min, z1Max = SearchDefaults.z1Max; // 1 <= z1Min <= z1Max <= MaxTeeth
+    double xStep = SearchDefaults.xStep; // >= MinShiftStep
     bool allowWarnings = false;
     TRankBy rankBy = TRankBy::ContactRatio;
-    int top = 20; // 1 ... MaxTopN
+    int top = int(SearchDefaults.topN); // 1 ... MaxTopN
 };
 
 // Everything the command line says.
@@ -87,6 +89,17 @@ std::optional<TCaseInputsFault> CaseInputsFault(const std::function<bool(const T
 
 // A load input only the strength reads (all but width, grade and the allowances).
 bool StrengthOnly(const TOption& option);
+
+// Every option, in the order of --help.
+std::span<const TOption> AllOptions();
+
+// An option's text in --help, its limits and defaults filled in from the constants that hold them.
+QString OptionHelp(const TOption& option);
+
+// The forms of the command line in the synopsis, each written by `option` for an option with
+// its value's name (empty for a switch) and by `literal` for the text around them.
+std::vector<QString> WriteSynopsis(const std::function<QString(const TOption&, QStringView value)>& option,
+    const std::function<QString(QStringView text)>& literal);
 
 // The text of --help.
 QByteArray UsageText();

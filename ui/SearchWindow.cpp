@@ -90,10 +90,6 @@ constexpr int InitialHeight = 640;
 // The progress bar's scale: the cells done in thousandths.
 constexpr int ProgressScale = 1000;
 constexpr int ProgressIntervalMs = 50;
-// The defaults of a first opening.
-constexpr int DefaultZ1Min = 12, DefaultZ1Max = 40;
-constexpr int DefaultTopN = 100;
-constexpr double DefaultXStep = 0.05;
 // The decimals of the table's numbers.
 constexpr int ShiftDecimals = 4, AwDecimals = 4, FactorDecimals = 3;
 constexpr int TablePrecision = 15;
@@ -239,9 +235,9 @@ void TSearchWindow::BuildControls()
 
     ++row;
     label("lbZ1", "Число зубьев z1", row, 0);
-    sbZ1Min = spin("sbZ1Min", 1, MaxTeeth, DefaultZ1Min, row, 2);
+    sbZ1Min = spin("sbZ1Min", 1, MaxTeeth, SearchDefaults.z1Min, row, 2);
     label("lbZ1Max", "до", row, 3);
-    sbZ1Max = spin("sbZ1Max", 1, MaxTeeth, DefaultZ1Max, row, 4);
+    sbZ1Max = spin("sbZ1Max", 1, MaxTeeth, SearchDefaults.z1Max, row, 4);
 
     ++row;
     label("lbXStep", "Шаг смещения x", row, 0);
@@ -259,7 +255,7 @@ void TSearchWindow::BuildControls()
     cbRankBy->setCurrentIndex(static_cast<int>(TRankBy::ContactRatio));
     grid->addWidget(cbRankBy, row, 1, 1, 2);
     label("lbTopN", "лучших", row, 3);
-    sbTopN = spin("sbTopN", 1, static_cast<int>(MaxTopN), DefaultTopN, row, 4);
+    sbTopN = spin("sbTopN", 1, static_cast<int>(MaxTopN), static_cast<int>(SearchDefaults.topN), row, 4);
 
     ++row;
     lbLoad = Named(new QLabel, "lbLoad");
@@ -366,7 +362,7 @@ void TSearchWindow::Open(const TSearchStart& start)
         cbCentreMode->setCurrentIndex(
             static_cast<int>(start.aw.trimmed().isEmpty() ? TCentreMode::Free : TCentreMode::Given));
         if (edXStep->text().isEmpty())
-            edXStep->setText(FormatGeneral(DefaultXStep, TablePrecision, 0, sep_));
+            edXStep->setText(FormatGeneral(SearchDefaults.xStep, TablePrecision, 0, sep_));
         std::optional<TLoadInputs> load;
         if (const std::optional<QString> wrong = ReadSearchLoad(loadTexts_, sep_, load))
             lbLoad->setText(QStringLiteral("Нагрузка (вкладка «Нагрузка»): ") + *wrong);
