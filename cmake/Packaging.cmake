@@ -36,9 +36,16 @@ foreach(size 48 128 256)
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME gearmesh.png)
 endforeach()
 
-# The manual pages, with the version and date filled in, compressed as Debian wants them.
+# The manual pages, with the version and date filled in, compressed as Debian wants them;
+# gearmesh-report's synopsis and options come from its option table.
+configure_file(${GEARMESH_DATA}/man/gearmesh.1.in ${GEARMESH_DATA_OUT}/gearmesh.1 @ONLY)
+configure_file(${GEARMESH_DATA}/man/gearmesh-report.1.in ${GEARMESH_DATA_OUT}/gearmesh-report.1.in @ONLY)
+add_custom_command(OUTPUT ${GEARMESH_DATA_OUT}/gearmesh-report.1
+    COMMAND gearmesh-report-man ${GEARMESH_DATA_OUT}/gearmesh-report.1.in
+        ${GEARMESH_DATA}/man/gearmesh-report.options ${GEARMESH_DATA_OUT}/gearmesh-report.1
+    DEPENDS gearmesh-report-man ${GEARMESH_DATA_OUT}/gearmesh-report.1.in ${GEARMESH_DATA}/man/gearmesh-report.options
+    COMMENT "Writing the manual page gearmesh-report.1 from the option table")
 foreach(page gearmesh gearmesh-report)
-    configure_file(${GEARMESH_DATA}/man/${page}.1.in ${GEARMESH_DATA_OUT}/${page}.1 @ONLY)
     add_custom_command(OUTPUT ${GEARMESH_DATA_OUT}/${page}.1.gz
         COMMAND gzip -9 -n -c ${GEARMESH_DATA_OUT}/${page}.1 > ${GEARMESH_DATA_OUT}/${page}.1.gz
         DEPENDS ${GEARMESH_DATA_OUT}/${page}.1

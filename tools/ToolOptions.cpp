@@ -614,7 +614,7 @@ const TOption* FindOption(const QString& name)
 
 std::span<const TOption> AllOptions() { return Options; }
 
-QString OptionHelp(const TOption& option)
+QString FilledIn(QString text)
 {
     const std::pair<QString, QString> values[] = {
         { QStringLiteral("{MaxJobs}"), QString::number(MaxJobs) },
@@ -628,12 +628,21 @@ QString OptionHelp(const TOption& option)
         { QStringLiteral("{GradeMin}"), QString::number(GradeMin) },
         { QStringLiteral("{GradeMax}"), QString::number(GradeMax) },
         { QStringLiteral("{Grade}"), QString::number(GradeDefault) },
+        { QStringLiteral("{TeethMin}"), Bound(TeethDomain.min) },
+        { QStringLiteral("{TeethMax}"), Bound(TeethDomain.max) },
+        { QStringLiteral("{ModuleMin}"), Bound(ModuleDomain.min) },
+        { QStringLiteral("{ModuleMax}"), Bound(ModuleDomain.max) },
+        { QStringLiteral("{AwMin}"), Bound(CentreDistanceDomain.min) },
+        { QStringLiteral("{AwMax}"), Bound(CentreDistanceDomain.max) },
+        { QStringLiteral("{UMin}"), Bound(RatioDomain.min) },
+        { QStringLiteral("{UMax}"), Bound(RatioDomain.max) },
     };
-    QString text = QString::fromUtf8(option.help);
     for (const auto& [name, value] : values)
         text.replace(name, value);
     return text;
 }
+
+QString OptionHelp(const TOption& option) { return FilledIn(QString::fromUtf8(option.help)); }
 
 std::vector<QString> WriteSynopsis(const std::function<QString(const TOption&, QStringView value)>& option,
     const std::function<QString(QStringView text)>& literal)

@@ -93,7 +93,10 @@ bool StrengthOnly(const TOption& option);
 // Every option, in the order of --help.
 std::span<const TOption> AllOptions();
 
-// An option's text in --help, its limits and defaults filled in from the constants that hold them.
+// `text` with the names in braces of the options' limits and defaults ("{MaxTopN}", "{Z1Min}", ...)
+// replaced by the values of the constants that hold them.
+QString FilledIn(QString text);
+// An option's text in --help, filled in.
 QString OptionHelp(const TOption& option);
 
 // The forms of the command line in the synopsis, each written by `option` for an option with
