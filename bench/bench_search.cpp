@@ -21,7 +21,7 @@ TLoadInputs Load(double m)
     return in;
 }
 
-// Module 2, aw 125, u 3.15, z1 8 … 60, x1 step 0.01.
+// Module 2, aw 125, u 3.15, z1 8 … 60, x1 step 0.01, the best 100 kept.
 TSearchSpace OneCentre()
 {
     TSearchSpace s;
@@ -31,10 +31,11 @@ TSearchSpace OneCentre()
     s.xStep = 0.01;
     s.load = Load(2);
     s.rankBy = TRankBy::Safety;
+    s.topN = 100;
     return s;
 }
 
-// The centre distance free: x1 and x2 on a grid of 0.02, module 3, u 2, z1 12 … 40.
+// The centre distance free: x1 and x2 on a grid of 0.02, module 3, u 2, z1 12 … 40, the best 100 kept.
 TSearchSpace FreeCentre()
 {
     TSearchSpace s;
@@ -46,6 +47,7 @@ TSearchSpace FreeCentre()
     s.xStep = 0.02;
     s.load = Load(3);
     s.rankBy = TRankBy::Safety;
+    s.topN = 100;
     return s;
 }
 

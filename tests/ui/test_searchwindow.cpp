@@ -180,6 +180,16 @@ TEST_F(SearchWindowTest, OpensWithTheMainWindowsInputsAndTheLoadTab)
     ASSERT_TRUE(space.load);
     EXPECT_EQ(space.load->torque, 5.0);
     EXPECT_EQ(space.load->gear[1].material, "42CrMo4");
+    // The rest of the space starts where gearmesh-report --search starts: z1 from 8 to 60, the
+    // shifts on multiples of 0.01, the best 20 shown.
+    EXPECT_EQ(S<QSpinBox>("sbZ1Min")->value(), 8);
+    EXPECT_EQ(S<QSpinBox>("sbZ1Max")->value(), 60);
+    EXPECT_EQ(S<QLineEdit>("edXStep")->text(), QStringLiteral("0.01"));
+    EXPECT_EQ(S<QSpinBox>("sbTopN")->value(), 20);
+    EXPECT_EQ(space.z1Min, 8);
+    EXPECT_EQ(space.z1Max, 60);
+    EXPECT_EQ(space.xStep, 0.01);
+    EXPECT_EQ(space.topN, 20u);
     // Opened again, it takes the inputs as they are then: no aw leaves the centre distance free.
     Type("edInputaw", QString());
     Mesh()->SetLoadText(TLoadField::torque, QString());
@@ -426,7 +436,9 @@ TEST_F(SearchWindowTest, DestroyedDuringASearchReturnsAtOnce)
 
     auto again = std::make_unique<TSearchWindow>();
     again->Open(start);
+    again->findChild<QSpinBox*>(QStringLiteral("sbZ1Min"))->setValue(12);
     again->findChild<QSpinBox*>(QStringLiteral("sbZ1Max"))->setValue(20);
+    again->findChild<QLineEdit*>(QStringLiteral("edXStep"))->setText(QStringLiteral("0.05"));
     QTest::mouseClick(again->findChild<QPushButton*>(QStringLiteral("btFind")), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!again->Running(), SearchWaitMs);
     EXPECT_FALSE(again->Result().cancelled);
