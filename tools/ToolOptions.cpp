@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "Accuracy.h"
 #include "InputDomains.h"
@@ -322,8 +323,8 @@ constexpr TOption Options[] = {
     InSearch({ Load(TLoadField::power), "KW", "or the power, kW", TScope::Case, SetLoad<TLoadField::power> }),
     InSearch({ Load(TLoadField::speed), "RPM", "pinion speed, 1/min", TScope::Case, SetLoad<TLoadField::speed> }),
     InSearch({ Load(TLoadField::width), "MM", "face width b, mm", TScope::Case, SetLoad<TLoadField::width> }),
-    InSearch({ Load(TLoadField::ka), "KA", "application factor (default 1)", TScope::Case, SetLoad<TLoadField::ka> }),
-    InSearch({ Load(TLoadField::life), "H", "required life, hours (default 20000)", TScope::Case,
+    InSearch({ Load(TLoadField::ka), "KA", "application factor (default {Ka})", TScope::Case, SetLoad<TLoadField::ka> }),
+    InSearch({ Load(TLoadField::life), "H", "required life, hours (default {Life})", TScope::Case,
       SetLoad<TLoadField::life> }),
     InSearch({ Load(TLoadField::material1), "NAME", "pinion material from the table, e.g. 18CrNiMo7-6, 42CrMo4,\n"
                                           "C45, \"сталь 45\", 40Х, 20ХН3А", TScope::Case,
@@ -339,15 +340,15 @@ constexpr TOption Options[] = {
     InSearch({ Load(TLoadField::treatment1), "T", "pinion heat treatment: case, through, nitrided or normalized",
       TScope::Case, SetLoad<TLoadField::treatment1> }),
     InSearch({ Load(TLoadField::treatment2), "T", "of the wheel", TScope::Case, SetLoad<TLoadField::treatment2> }),
-    InSearch({ Load(TLoadField::rzFlank), "UM", "flank roughness Rz, um (default 3.2)", TScope::Case,
+    InSearch({ Load(TLoadField::rzFlank), "UM", "flank roughness Rz, um (default {RzFlank})", TScope::Case,
       SetLoad<TLoadField::rzFlank> }),
-    InSearch({ Load(TLoadField::rzRoot), "UM", "root roughness Rz, um (default 6.3)", TScope::Case,
+    InSearch({ Load(TLoadField::rzRoot), "UM", "root roughness Rz, um (default {RzRoot})", TScope::Case,
       SetLoad<TLoadField::rzRoot> }),
-    InSearch({ Load(TLoadField::oilNu40), "MM2S", "oil viscosity at 40 °C, mm2/s (default 220)", TScope::Case,
+    InSearch({ Load(TLoadField::oilNu40), "MM2S", "oil viscosity at 40 °C, mm2/s (default {Nu40})", TScope::Case,
       SetLoad<TLoadField::oilNu40> }),
-    InSearch({ Load(TLoadField::shMin), "S", "minimum safety factor for pitting (default 1.0)", TScope::Case,
+    InSearch({ Load(TLoadField::shMin), "S", "minimum safety factor for pitting (default {ShMin})", TScope::Case,
       SetLoad<TLoadField::shMin> }),
-    InSearch({ Load(TLoadField::sfMin), "S", "minimum safety factor for bending (default 1.4)", TScope::Case,
+    InSearch({ Load(TLoadField::sfMin), "S", "minimum safety factor for bending (default {SfMin})", TScope::Case,
       SetLoad<TLoadField::sfMin> }),
     InSearch({ Load(TLoadField::allowance1), "UP,LOW", "pinion tooth thickness allowances, mm (e.g. -0.095,-0.145;\n"
                                               "UP;LOW with --sep ,): the span limits", TScope::Case,
@@ -355,7 +356,7 @@ constexpr TOption Options[] = {
     InSearch({ Load(TLoadField::allowance2), "UP,LOW", "of the wheel; with both, the backlash range",
       TScope::Case, SetLoad<TLoadField::allowance2> }),
     InSearch({ Load(TLoadField::awAllowance), "MM", "centre distance allowance ±MM for the backlash range\n"
-                                           "(default 0)", TScope::Case, SetLoad<TLoadField::awAllowance> }),
+                                           "(default {AwAllowance})", TScope::Case, SetLoad<TLoadField::awAllowance> }),
     InSearch({ Load(TLoadField::grade), "A", "ISO 1328-1:2013 flank tolerance class {GradeMin}-{GradeMax} (default {Grade}); with\n"
                                     "it, or --width or an allowance, the tolerances", TScope::Case,
       SetLoad<TLoadField::grade> }),
@@ -376,12 +377,12 @@ constexpr TOption Options[] = {
     InSearch({ Load(TLoadField::hardness2), "H[UNIT]", "of the wheel; a soft gear's hardness gives ZW against a\n"
                                               "surface-hardened mate", TScope::Case, SetLoad<TLoadField::hardness2> }),
     InSearch({ Load(TLoadField::arrangement), "a-e", "the pinion's arrangement for KHbeta, ISO 6336-1's figure\n"
-                                           "of K' (default a; no matter while --pinion-offset is 0)",
+                                           "of K' (default {Arrangement}; no matter while --pinion-offset is {Offset})",
       TScope::Case, SetLoad<TLoadField::arrangement> }),
     InSearch({ Load(TLoadField::shaft), "S", "the pinion shaft for K': stiff (the default) or soft", TScope::Case,
       SetLoad<TLoadField::shaft> }),
     InSearch({ Load(TLoadField::pinionOffset), "MM", "the pinion's offset s from the middle of its bearings, mm\n"
-                                              "(default 0; then --bearing-span and --shaft-diameter)",
+                                              "(default {Offset}; then --bearing-span and --shaft-diameter)",
       TScope::Case, SetLoad<TLoadField::pinionOffset> }),
     InSearch({ Load(TLoadField::bearingSpan), "MM", "the bearing span l, mm; s/l below 0.3 (0.5 for c)", TScope::Case,
       SetLoad<TLoadField::bearingSpan> }),
@@ -616,6 +617,7 @@ std::span<const TOption> AllOptions() { return Options; }
 
 QString FilledIn(QString text)
 {
+    const TLoadInputs load;
     const std::pair<QString, QString> values[] = {
         { QStringLiteral("{MaxJobs}"), QString::number(MaxJobs) },
         { QStringLiteral("{Jobs}"), QString::number(TOptions {}.jobs) },
@@ -628,6 +630,16 @@ QString FilledIn(QString text)
         { QStringLiteral("{GradeMin}"), QString::number(GradeMin) },
         { QStringLiteral("{GradeMax}"), QString::number(GradeMax) },
         { QStringLiteral("{Grade}"), QString::number(GradeDefault) },
+        { QStringLiteral("{Ka}"), Bound(load.ka) },
+        { QStringLiteral("{Life}"), Bound(load.life) },
+        { QStringLiteral("{RzFlank}"), Bound(load.rzFlank) },
+        { QStringLiteral("{RzRoot}"), Bound(load.rzRoot) },
+        { QStringLiteral("{Nu40}"), Bound(load.nu40) },
+        { QStringLiteral("{ShMin}"), QString::number(load.shMin, 'f', 1) },
+        { QStringLiteral("{SfMin}"), QString::number(load.sfMin, 'f', 1) },
+        { QStringLiteral("{AwAllowance}"), Bound(TAccuracyInputs {}.awAllowance) },
+        { QStringLiteral("{Arrangement}"), QString::fromLatin1(ArrangementWord(load.face.arrangement)) },
+        { QStringLiteral("{Offset}"), Bound(load.face.offset) },
         { QStringLiteral("{TeethMin}"), Bound(TeethDomain.min) },
         { QStringLiteral("{TeethMax}"), Bound(TeethDomain.max) },
         { QStringLiteral("{ModuleMin}"), Bound(ModuleDomain.min) },
@@ -647,87 +659,70 @@ QString OptionHelp(const TOption& option) { return FilledIn(QString::fromUtf8(op
 std::vector<QString> WriteSynopsis(const std::function<QString(const TOption&, QStringView value)>& option,
     const std::function<QString(QStringView text)>& literal)
 {
+    // An option's name, and the value's name that takes the place of the table's.
+    static const QRegularExpression named(QStringLiteral("--([a-z0-9-]+)(?:=([^ \\])]+))?"));
     std::vector<QString> forms;
     for (const char* form : SynopsisForms) {
-        QString out;
         const QString text = QString::fromUtf8(form);
+        QString out;
         qsizetype done = 0; // what `out` holds of `text`
-        const auto flush = [&](qsizetype to) {
-            if (to > done)
-                out += literal(QStringView(text).mid(done, to - done));
-            done = to;
-        };
-        for (qsizetype i = text.indexOf(u"--"); i >= 0; i = text.indexOf(u"--", done)) {
-            flush(i);
-            qsizetype end = i + 2;
-            while (end < text.size() && (text[end].isLetterOrNumber() || text[end] == u'-'))
-                ++end;
-            const TOption* named = FindOption(text.mid(i + 2, end - i - 2));
-            if (!named) { // not an option of the table: --version
-                done = i + 2;
-                out += literal(u"--");
-                continue;
-            }
-            QString value = named->value ? QString::fromLatin1(named->value) : QString();
-            if (end < text.size() && text[end] == u'=') {
-                const qsizetype valueEnd = [&] {
-                    qsizetype e = end + 1;
-                    while (e < text.size() && !QStringView(u" ])").contains(text[e]))
-                        ++e;
-                    return e;
-                }();
-                value = text.mid(end + 1, valueEnd - end - 1);
-                end = valueEnd;
-            }
-            out += option(*named, value);
-            done = end;
+        for (const QRegularExpressionMatch& m : named.globalMatch(text)) {
+            const TOption* o = FindOption(m.captured(1));
+            if (!o)
+                continue; // not an option of the table (--version): text
+            out += literal(QStringView(text).mid(done, m.capturedStart() - done));
+            out += option(*o, m.hasCaptured(2) ? m.captured(2) : QString::fromLatin1(o->value));
+            done = m.capturedEnd();
         }
-        flush(text.size());
-        forms.push_back(out);
+        forms.push_back(out + literal(QStringView(text).mid(done)));
     }
     return forms;
 }
 
-QByteArray UsageText()
+namespace {
+
+// The synopsis of --help: each form after "gearmesh-report ", broken into lines of at most
+// SynopsisWidth at the spaces outside brackets and the following lines indented under the first.
+QString SynopsisText()
 {
+    const QString usage = QStringLiteral("usage: "), name = QStringLiteral("gearmesh-report ");
+    const QString indent(usage.size() + name.size(), u' ');
+    // An option and its value are held together by a mark that becomes their space.
+    constexpr char16_t Joined = u'\x01';
     const std::vector<QString> forms = WriteSynopsis(
         [](const TOption& option, QStringView value) {
-            // Within a unit the option and its value stay together: a no-break mark, a space below.
-            return value.isEmpty() ? Dashed(option) : Dashed(option) + u'\x01' + value.toString();
+            return value.isEmpty() ? Dashed(option) : Dashed(option) + Joined + value.toString();
         },
         [](QStringView text) { return text.toString(); });
-    const QString name = QStringLiteral("gearmesh-report ");
-    const QString first = QStringLiteral("usage: ");
-    const QString indent(first.size() + name.size(), u' ');
     QString text;
     for (const QString& form : forms) {
-        QString line = (text.isEmpty() ? first : QString(first.size(), u' ')) + name;
-        // The units of the form: split at the spaces outside brackets.
+        QString line = (text.isEmpty() ? usage : QString(usage.size(), u' ')) + name;
+        QStringList units { QString() };
         int depth = 0;
-        QString unit;
-        QStringList units;
         for (const QChar c : form) {
             depth += c == u'[' || c == u'(' ? 1 : c == u']' || c == u')' ? -1 : 0;
-            if (c == u' ' && depth == 0) {
-                units += unit;
-                unit.clear();
-            } else
-                unit += c;
+            if (c == u' ' && depth == 0)
+                units += QString();
+            else
+                units.back() += c == Joined ? QChar(u' ') : c;
         }
-        units += unit;
-        bool lineStart = true;
-        for (QString u : units) {
-            u.replace(u'\x01', u' ');
-            if (!lineStart && line.size() + 1 + u.size() > SynopsisWidth) {
+        for (const QString& unit : units) {
+            if (line.size() > indent.size() && line.size() + 1 + unit.size() > SynopsisWidth) {
                 text += line + u'\n';
                 line = indent;
-                lineStart = true;
             }
-            line += (lineStart ? QString() : QStringLiteral(" ")) + u;
-            lineStart = false;
+            line += (line.size() == indent.size() ? QString() : QStringLiteral(" ")) + unit;
         }
         text += line + u'\n';
     }
+    return text;
+}
+
+} // namespace
+
+QByteArray UsageText()
+{
+    QString text = SynopsisText();
     text += QString::fromUtf8(Description);
     for (const TOption& option : Options) {
         QString head = QStringLiteral("  ") + Dashed(option);
