@@ -247,7 +247,7 @@ int ExpectNamed(const R& actual, const TJson& expected, const TNamedValue<R> (&t
 TEST(Strength, AgreesWithTheReference)
 {
     const TJson& cases = Reference()["cases"];
-    ASSERT_EQ(cases.Items().size(), 18u);
+    ASSERT_EQ(cases.Items().size(), 18u) << "the cases of strength_reference.py, none lost";
     int compared = 0;
     for (const TJson& t : cases.Items()) {
         SCOPED_TRACE(t["name"].String());
@@ -289,8 +289,8 @@ TEST(Strength, AgreesWithTheReference)
         compared += ExpectNamed(a, expected["backlash"], BacklashValues);
     }
     // 23 pair values, 21 per gear and its status, the grade, 13 per gear of the accuracy and 3 of
-    // the backlash, in each of the 18 cases.
-    EXPECT_EQ(compared, 18 * 97);
+    // the backlash, in each case.
+    EXPECT_EQ(compared, int(cases.Items().size()) * 97);
 }
 
 // ISO/TR 6336-30:2017, example 1 (m 8, z 17/103, 18CrNiMo7-6 case hardened,
