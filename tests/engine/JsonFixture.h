@@ -87,7 +87,8 @@ private:
         }
         void Space()
         {
-            while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t'))
+            while (at < text.size()
+                && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t'))
                 ++at;
         }
         bool Take(char c)

@@ -90,7 +90,8 @@ const TJson& Reference()
 void ExpectOnlyKeys(const TJson& object, std::initializer_list<std::string_view> keys, const char* what)
 {
     for (const auto& [key, value] : object.Members())
-        EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << what << " has an unknown \"" << key << '"';
+        EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end())
+            << what << " has an unknown \"" << key << '"';
 }
 
 std::optional<double> OptionalNumber(const TJson& object, std::string_view key)
@@ -118,7 +119,8 @@ TGearLoad GearLoadOf(const TJson& j)
         const TJson& h = j["hardness"];
         ExpectOnlyKeys(h, { "value", "unit" }, "hardness");
         g.hardness = THardness { h["value"].Number(),
-            h.Has("unit") ? std::optional(Known(ParseHardnessUnit(h["unit"].String()), h["unit"])) : std::nullopt };
+            h.Has("unit") ? std::optional(Known(ParseHardnessUnit(h["unit"].String()), h["unit"]))
+                          : std::nullopt };
     }
     g.allowances = TAllowances { j["allowances"]["upper"].Number(), j["allowances"]["lower"].Number() };
     return g;
@@ -127,8 +129,8 @@ TGearLoad GearLoadOf(const TJson& j)
 TLoadInputs LoadOf(const TJson& j)
 {
     ExpectOnlyKeys(j,
-        { "torque", "power", "speed", "width", "ka", "life", "rzFlank", "rzRoot", "nu40", "grade", "kv", "khb", "kfb",
-            "kha", "face", "gear" },
+        { "torque", "power", "speed", "width", "ka", "life", "rzFlank", "rzRoot", "nu40", "grade", "kv",
+            "khb", "kfb", "kha", "face", "gear" },
         "load");
     TLoadInputs in;
     in.torque = OptionalNumber(j, "torque");
@@ -147,10 +149,12 @@ TLoadInputs LoadOf(const TJson& j)
     in.kha = OptionalNumber(j, "kha");
     if (j.Has("face")) {
         const TJson& f = j["face"];
-        ExpectOnlyKeys(f, { "arrangement", "shaft", "offset", "span", "shaftDiameter", "correction" }, "face");
+        ExpectOnlyKeys(
+            f, { "arrangement", "shaft", "offset", "span", "shaftDiameter", "correction" }, "face");
         in.face = { Known(ParseArrangement(f["arrangement"].String()), f["arrangement"]),
             Known(ParseShaftStiff(f["shaft"].String()), f["shaft"]), f["offset"].Number(), f["span"].Number(),
-            f["shaftDiameter"].Number(), Known(ParseFlankCorrection(f["correction"].String()), f["correction"]) };
+            f["shaftDiameter"].Number(),
+            Known(ParseFlankCorrection(f["correction"].String()), f["correction"]) };
     }
     for (std::size_t i = 0; i < 2; ++i)
         in.gear[i] = GearLoadOf(j["gear"][i]);
@@ -178,46 +182,55 @@ template <class R> struct TNamedValue {
 constexpr TNamedValue<TStrengthResult> StrengthValues[] = { { "Ft", &TStrengthResult::Ft },
     { "v", &TStrengthResult::v }, { "KA", &TStrengthResult::KA }, { "KV", &TStrengthResult::KV },
     { "KHbeta", &TStrengthResult::KHbeta }, { "KFbeta", &TStrengthResult::KFbeta },
-    { "KHalpha", &TStrengthResult::KHalpha }, { "KFalpha", &TStrengthResult::KFalpha }, { "ZH", &TStrengthResult::ZH },
-    { "ZE", &TStrengthResult::ZE }, { "Zeps", &TStrengthResult::Zeps }, { "ZB", &TStrengthResult::ZB },
-    { "ZD", &TStrengthResult::ZD }, { "ZL", &TStrengthResult::ZL }, { "ZV", &TStrengthResult::ZV },
-    { "ZR", &TStrengthResult::ZR }, { "sigmaH0", &TStrengthResult::sigmaH0 }, { "cprime", &TStrengthResult::cprime },
-    { "cgammaAlpha", &TStrengthResult::cgammaAlpha }, { "Kprime", &TStrengthResult::Kprime },
-    { "fsh", &TStrengthResult::fsh }, { "fma", &TStrengthResult::fma }, { "Fbetax", &TStrengthResult::Fbetax } };
+    { "KHalpha", &TStrengthResult::KHalpha }, { "KFalpha", &TStrengthResult::KFalpha },
+    { "ZH", &TStrengthResult::ZH }, { "ZE", &TStrengthResult::ZE }, { "Zeps", &TStrengthResult::Zeps },
+    { "ZB", &TStrengthResult::ZB }, { "ZD", &TStrengthResult::ZD }, { "ZL", &TStrengthResult::ZL },
+    { "ZV", &TStrengthResult::ZV }, { "ZR", &TStrengthResult::ZR }, { "sigmaH0", &TStrengthResult::sigmaH0 },
+    { "cprime", &TStrengthResult::cprime }, { "cgammaAlpha", &TStrengthResult::cgammaAlpha },
+    { "Kprime", &TStrengthResult::Kprime }, { "fsh", &TStrengthResult::fsh },
+    { "fma", &TStrengthResult::fma }, { "Fbetax", &TStrengthResult::Fbetax } };
 
-constexpr TNamedValue<TStrengthGear> GearValues[] = { { "ZW", &TStrengthGear::ZW },
-    { "sigmaH", &TStrengthGear::sigmaH }, { "ZNT", &TStrengthGear::ZNT }, { "sigmaHG", &TStrengthGear::sigmaHG },
-    { "SH", &TStrengthGear::SH }, { "xE", &TStrengthGear::xE }, { "YF", &TStrengthGear::YF },
-    { "YS", &TStrengthGear::YS }, { "sFn", &TStrengthGear::sFn }, { "hFe", &TStrengthGear::hFe },
-    { "rhoF", &TStrengthGear::rhoF }, { "alphaFen", &TStrengthGear::alphaFen }, { "den", &TStrengthGear::den },
-    { "sigmaF0", &TStrengthGear::sigmaF0 }, { "sigmaF", &TStrengthGear::sigmaF }, { "YNT", &TStrengthGear::YNT },
-    { "YdeltarelT", &TStrengthGear::YdeltarelT }, { "YRrelT", &TStrengthGear::YRrelT }, { "YX", &TStrengthGear::YX },
-    { "sigmaFG", &TStrengthGear::sigmaFG }, { "SF", &TStrengthGear::SF } };
+constexpr TNamedValue<TStrengthGear> GearValues[]
+    = { { "ZW", &TStrengthGear::ZW }, { "sigmaH", &TStrengthGear::sigmaH }, { "ZNT", &TStrengthGear::ZNT },
+          { "sigmaHG", &TStrengthGear::sigmaHG }, { "SH", &TStrengthGear::SH }, { "xE", &TStrengthGear::xE },
+          { "YF", &TStrengthGear::YF }, { "YS", &TStrengthGear::YS }, { "sFn", &TStrengthGear::sFn },
+          { "hFe", &TStrengthGear::hFe }, { "rhoF", &TStrengthGear::rhoF },
+          { "alphaFen", &TStrengthGear::alphaFen }, { "den", &TStrengthGear::den },
+          { "sigmaF0", &TStrengthGear::sigmaF0 }, { "sigmaF", &TStrengthGear::sigmaF },
+          { "YNT", &TStrengthGear::YNT }, { "YdeltarelT", &TStrengthGear::YdeltarelT },
+          { "YRrelT", &TStrengthGear::YRrelT }, { "YX", &TStrengthGear::YX },
+          { "sigmaFG", &TStrengthGear::sigmaFG }, { "SF", &TStrengthGear::SF } };
 
 // k, an integer, is compared by itself.
 constexpr TNamedValue<TAccuracyGear> AccuracyValues[] = { { "fpT", &TAccuracyGear::fpT, TMatch::Exact },
     { "FpT", &TAccuracyGear::FpT, TMatch::Exact }, { "fHalphaT", &TAccuracyGear::fHalphaT, TMatch::Exact },
-    { "ffalphaT", &TAccuracyGear::ffalphaT, TMatch::Exact }, { "FalphaT", &TAccuracyGear::FalphaT, TMatch::Exact },
-    { "fHbetaT", &TAccuracyGear::fHbetaT, TMatch::Exact }, { "ffbetaT", &TAccuracyGear::ffbetaT, TMatch::Exact },
+    { "ffalphaT", &TAccuracyGear::ffalphaT, TMatch::Exact },
+    { "FalphaT", &TAccuracyGear::FalphaT, TMatch::Exact },
+    { "fHbetaT", &TAccuracyGear::fHbetaT, TMatch::Exact },
+    { "ffbetaT", &TAccuracyGear::ffbetaT, TMatch::Exact },
     { "FbetaT", &TAccuracyGear::FbetaT, TMatch::Exact }, { "FrT", &TAccuracyGear::FrT, TMatch::Exact },
-    { "W", &TAccuracyGear::W, TMatch::Relative, 1e-12 }, { "Wupper", &TAccuracyGear::Wupper, TMatch::Relative, 1e-12 },
+    { "W", &TAccuracyGear::W, TMatch::Relative, 1e-12 },
+    { "Wupper", &TAccuracyGear::Wupper, TMatch::Relative, 1e-12 },
     { "Wlower", &TAccuracyGear::Wlower, TMatch::Relative, 1e-12 } };
 
 // jn of the record is ~1e-16 mm here; the range is the allowances' and the centre's.
-constexpr TNamedValue<TAccuracyResult> BacklashValues[] = { { "jbnmin", &TAccuracyResult::jbnmin, TMatch::Relative, 1e-12 },
-    { "jnmin", &TAccuracyResult::jnmin, TMatch::Absolute, 1e-12 },
-    { "jnmax", &TAccuracyResult::jnmax, TMatch::Absolute, 1e-12 } };
+constexpr TNamedValue<TAccuracyResult> BacklashValues[]
+    = { { "jbnmin", &TAccuracyResult::jbnmin, TMatch::Relative, 1e-12 },
+          { "jnmin", &TAccuracyResult::jnmin, TMatch::Absolute, 1e-12 },
+          { "jnmax", &TAccuracyResult::jnmax, TMatch::Absolute, 1e-12 } };
 
 // Each member of `expected` against the value of that name in `actual`; a name the table does
 // not know fails, and so does a name of the table missing from `expected`. Returns the count.
 template <class R, std::size_t N>
-int ExpectNamed(const R& actual, const TJson& expected, const TNamedValue<R> (&table)[N], std::string_view skip = {})
+int ExpectNamed(
+    const R& actual, const TJson& expected, const TNamedValue<R> (&table)[N], std::string_view skip = {})
 {
     int compared = 0;
     for (const auto& [name, value] : expected.Members()) {
         if (name == skip)
             continue;
-        const auto* v = std::find_if(std::begin(table), std::end(table), [&](const auto& t) { return t.name == name; });
+        const auto* v
+            = std::find_if(std::begin(table), std::end(table), [&](const auto& t) { return t.name == name; });
         if (v == std::end(table)) {
             ADD_FAILURE() << "the test compares no \"" << name << '"';
             continue;
@@ -253,7 +266,8 @@ TEST(Strength, AgreesWithTheReference)
         SCOPED_TRACE(t["name"].String());
         ExpectOnlyKeys(t, { "name", "pair", "load", "awAllowance", "expected" }, "case");
         const TJson& expected = t["expected"];
-        ExpectOnlyKeys(expected, { "outsideMethodRange", "strength", "gear", "accuracy", "backlash" }, "expected");
+        ExpectOnlyKeys(
+            expected, { "outsideMethodRange", "strength", "gear", "accuracy", "backlash" }, "expected");
         const TLoadInputs load = LoadOf(t["load"]);
         const TMeshCalc c = Given(PairOf(t["pair"]));
         const TDesignChecks checks = DesignChecks(c);
@@ -266,7 +280,10 @@ TEST(Strength, AgreesWithTheReference)
             const TStrengthGear& g = r.gear[i];
             compared += ExpectNamed(g, expected["gear"][i], GearValues);
             const bool ok = g.SH >= load.shMin && g.SF >= load.sfMin;
-            EXPECT_EQ(g.status, outsideTheMethod ? TCheckStatus::Warning : ok ? TCheckStatus::Ok : TCheckStatus::Error);
+            EXPECT_EQ(g.status,
+                outsideTheMethod ? TCheckStatus::Warning
+                    : ok         ? TCheckStatus::Ok
+                                 : TCheckStatus::Error);
             ++compared;
         }
 
