@@ -113,7 +113,7 @@ int RunGearmesh(int argc, char** argv, const std::function<void(TForm1&)>& befor
     TForm1 form1(calc);
     if (beforeShow)
         beforeShow(form1);
-    PrepareFirstPaint(form1, SetProgramIcon);
+    AfterFirstPaint(form1, SetProgramIcon);
     form1.show();
     return app.exec();
 }

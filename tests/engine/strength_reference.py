@@ -3,8 +3,12 @@
 # accuracy (ISO 1328-1:2013, ISO/TR 10064-2) for the table of test_strength.cpp, computed
 # at 40 digits in mpmath from m, z1, z2, x1, x2 and the load alone, from the published
 # formulas (docs/strength.md), not from the engine. Run by hand:
-#     python3 tests/engine/strength_reference.py > table.inc
-# needs mpmath (Debian: python3-mpmath). It prints the C++ rows of the table.
+#     python3 tests/engine/strength_reference.py
+# needs mpmath (Debian: python3-mpmath). It writes strength_reference.json beside itself: each
+# case's inputs as the engine takes them and every expected value under its name.
+import json
+import os
+
 from mpmath import mp, mpf, cos, sin, tan, acos, sqrt, pi, log, exp, findroot, floor, nint
 
 mp.dps = 40
@@ -47,10 +51,27 @@ ROWS = {
     'C45 through': ('through', 'carbon', None, None, 210, 'HV', 0),
     'steel45': ('through', None, D('567'), D('223.65'), D('248.5'), 'HB', 0),
 }
+# The same rows as the engine's material table names them: (name, treatment given or None).
+ENGINE_ROWS = {
+    '18CrNiMo7-6': ('18CrNiMo7-6', None), '20MnCr5': ('20MnCr5', None), '42CrMo4': ('42CrMo4', None),
+    '42CrMo4 nitrided': ('42CrMo4', 'nitrided'), 'C45': ('C45', 'normalized'), 'C45 through': ('C45', 'through'),
+    'steel45': ('сталь 45', None),
+}
+
+def material_given(given):
+    """given: a row's name, or (name, quality, hardness); hardness a number in the row's unit or
+    (number, unit) -> (name, quality or None, hardness or None, its unit or None)"""
+    if isinstance(given, str):
+        return given, None, None, None
+    name, q, h = given
+    value, unit = h if isinstance(h, tuple) else (h, None)
+    assert unit in (None, ROWS[name][5])
+    return name, q, value, unit
 
 def material(given):
-    """given: a row's name, or (name, quality, hardness) -> (treatment, sHlim, sFlim, yield, HB or None)"""
-    name, q, h = (given, 'MQ', None) if isinstance(given, str) else given
+    """given as material_given takes it -> (treatment, sHlim, sFlim, yield, HB or None)"""
+    name, q, h, _ = material_given(given)
+    q = q or 'MQ'
     t, line, sh, sf, hard, unit, yld = ROWS[name]
     hard = D(h) if h is not None else D(hard)
     if line:
@@ -339,7 +360,8 @@ CASES = [
      dict(torque=1500, speed=300, width=60, life=50000, mat=('C45', 'steel45'), grade=9, ka=1.25, nu40=320,
           allow=[(-0.12, -0.2), (-0.15, -0.25)], daw=0.05)),
     ('light load, class 11: c\' and NS reduced, KHalpha at its limit, KHbeta above 2', (2.5, 22, 33, 0.2, 0.1),
-     dict(torque=5, speed=1000, width=60, mat=('42CrMo4', '42CrMo4'), grade=11, allow=[(-0.05, -0.1), (-0.05, -0.1)])),
+     dict(torque=5, speed=1000, width=60, mat=('42CrMo4', '42CrMo4'), grade=11, allow=[(-0.05, -0.1), (-0.05, -0.1)],
+          outside_range=True)),   # KA·Ft/b 3.0 N/mm: both gears a warning
     ('light load, 14 N/mm: Fm/b and FtH/b taken as 100 N/mm', (2.5, 19, 61, 0, 0),
      dict(torque=20, speed=1000, width=60, mat=('18CrNiMo7-6', '42CrMo4'), allow=[(-0.05, -0.1), (-0.05, -0.1)])),
     ('factors given directly', (3, 20, 40, 0.3, 0.1),
@@ -349,10 +371,10 @@ CASES = [
      dict(torque=200, speed=1450, width=30, mat=(('18CrNiMo7-6', 'ML', None), ('C45 through', 'ME', 200)), rzf=8,
           allow=[(-0.05, -0.1), (-0.06, -0.12)])),
     ('ZW: case-hardened MQ pinion at core 25 HRC, normalized wheel of 120 HB held at 130', (4, 19, 57, 0.25, 0),
-     dict(torque=300, speed=960, width=40, mat=(('20MnCr5', 'MQ', 25), ('C45', 'ME', 120)),
+     dict(torque=300, speed=960, width=40, mat=(('20MnCr5', 'MQ', (25, 'HRC')), ('C45', 'ME', (120, 'HB'))),
           allow=[(-0.06, -0.1), (-0.08, -0.13)])),
     ('ZW of the pinion: through-hardened ME pinion at 380 HV, nitrided ME wheel', (3, 20, 40, 0.3, 0.1),
-     dict(torque=150, speed=1450, width=30, mat=(('42CrMo4', 'ME', 380), ('42CrMo4 nitrided', 'ME', 600)),
+     dict(torque=150, speed=1450, width=30, mat=(('42CrMo4', 'ME', (380, 'HV')), ('42CrMo4 nitrided', 'ME', 600)),
           allow=[(-0.05, -0.1), (-0.06, -0.12)])),
     ('KHbeta: arrangement a, stiff shaft, helix correction', (3, 20, 40, 0.3, 0.1),
      dict(torque=200, speed=1450, width=30, mat=('18CrNiMo7-6', '42CrMo4'), face=('a', 'stiff', 20, 150, 45, 'helix'),
@@ -374,17 +396,66 @@ CASES = [
 SCALARS = 'Ft v KA KV KHbeta KFbeta KHalpha KFalpha ZH ZE Zeps ZB ZD ZL ZV ZR sigmaH0 cprime cgammaAlpha Kprime fsh fma Fbetax'.split()
 GEAR = 'ZW sigmaH ZNT sigmaHG SH xE YF YS sFn hFe rhoF alphaFen den sigmaF0 sigmaF YNT YdeltarelT YRrelT YX sigmaFG SF'.split()
 TOL = 'fpT FpT fHalphaT ffalphaT FalphaT fHbetaT ffbetaT FbetaT FrT'.split()
-num = lambda v: 'NA' if v is None else mp.nstr(v, 17, min_fixed=-30, max_fixed=30)
+# The load's keys as the engine's inputs name them; the given ones only, the defaults written out.
+LOAD = [('torque', 'torque'), ('power', 'power'), ('speed', 'speed'), ('width', 'width'), ('ka', 'ka'),
+        ('life', 'life'), ('rzf', 'rzFlank'), ('rzr', 'rzRoot'), ('nu40', 'nu40'), ('grade', 'grade'),
+        ('kv', 'kv'), ('khb', 'khb'), ('kfb', 'kfb'), ('kha', 'kha')]
+DEFAULTS = dict(ka=1, life=20000, rzf=3.2, rzr=6.3, nu40=220, grade=7)
 
+def value(v):
+    """A number of the fixture: an mpf as the double nearest to it, a typed number as typed."""
+    if v is None:
+        return None
+    return float(v) if isinstance(v, type(mpf(0))) else v
+
+def inputs(pair, L):
+    m, z1, z2, x1, x2 = pair
+    load = {key: L.get(k, DEFAULTS.get(k)) for k, key in LOAD if k in L or k in DEFAULTS}
+    if 'face' in L:
+        arr, shaft, s_, l_, dsh, corr = L['face']
+        load['face'] = dict(arrangement=arr, shaft=shaft, offset=s_, span=l_, shaftDiameter=dsh, correction=corr)
+    gears = []
+    for i in range(2):
+        name, q, h, unit = material_given(L['mat'][i])
+        engine_name, treatment = ENGINE_ROWS[name]
+        g = dict(material=engine_name)
+        if treatment: g['treatment'] = treatment
+        if q: g['quality'] = q
+        if h is not None: g['hardness'] = dict(value=h, **({'unit': unit} if unit else {}))
+        g['allowances'] = dict(upper=L['allow'][i][0], lower=L['allow'][i][1])
+        gears.append(g)
+    load['gear'] = gears
+    return dict(pair=dict(m=m, z1=z1, z2=z2, x1=x1, x2=x2), load=load, awAllowance=L.get('daw', 0))
+
+def dump(v, indent=''):
+    """JSON with a short object of numbers on one line, the rest one member a line."""
+    if isinstance(v, (dict, list)) and v:
+        items = list(v.items()) if isinstance(v, dict) else [(None, x) for x in v]
+        flat = len(items) <= 6 and all(not isinstance(x, (dict, list)) for _, x in items)
+        key = lambda k: '' if k is None else json.dumps(k, ensure_ascii=False) + ': '
+        if flat:
+            inner = ', '.join(key(k) + json.dumps(x) for k, x in items)
+            return ('{ %s }' if isinstance(v, dict) else '[ %s ]') % inner
+        more = indent + '  '
+        body = ',\n'.join(more + key(k) + dump(x, more) for k, x in items)
+        return ('{\n%s\n%s}' if isinstance(v, dict) else '[\n%s\n%s]') % (body, indent)
+    return json.dumps(v, ensure_ascii=False)
+
+cases = []
 for name, pair, load in CASES:
     g = geometry(*pair)
     out, gears, tol = strength(g, load)
     rows, back = accuracy(g, load, tol)
-    print(f'// {name}: N = {mp.nstr(out["N"], 6)}, aw = {mp.nstr(g["aw"], 15)}, eps = {mp.nstr(g["eps"], 12)}')
-    print('{ { ' + ', '.join(num(out[k]) for k in SCALARS) + ' },')
-    for i in range(2):
-        print('  { ' + ', '.join(num(gears[i][k]) for k in GEAR) + ' },')
-    for i in range(2):
-        print('  { ' + ', '.join(num(tol[i][k]) for k in TOL) + f', {rows[i]["k"]}, ' +
-              ', '.join(num(rows[i][k]) for k in ('W', 'Wupper', 'Wlower')) + ' },')
-    print('  { ' + ', '.join(num(back[k]) for k in ('jbnmin', 'jnmin', 'jnmax')) + ' } },')
+    expected = dict(
+        outsideMethodRange=load.get('outside_range', False),
+        strength={k: value(out[k]) for k in SCALARS},
+        gear=[{k: value(gears[i][k]) for k in GEAR} for i in range(2)],
+        accuracy=[dict({k: value(tol[i][k]) for k in TOL}, k=rows[i]['k'],
+                       **{k: value(rows[i][k]) for k in ('W', 'Wupper', 'Wlower')}) for i in range(2)],
+        backlash={k: value(back[k]) for k in ('jbnmin', 'jnmin', 'jnmax')})
+    cases.append(dict(name=name, **inputs(pair, load),
+                      expected=expected))
+
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), 'strength_reference.json'), 'w',
+          encoding='utf-8', newline='\n') as f:
+    f.write(dump(dict(cases=cases)) + '\n')

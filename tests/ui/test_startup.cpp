@@ -1,19 +1,14 @@
-// The way to the main window's first paint: the group box frame served from the pixmap cache, Qt's
-// thread pool held to one thread until the paint is done, and what is made on first use instead of
-// at start-up.
+// The way to the main window's first paint: what waits until the paint is done, and what is made on
+// first use instead of at start-up.
 #include <memory>
 
 #include <QApplication>
-#include <QFile>
+#include <QEvent>
 #include <QGroupBox>
-#include <QImage>
 #include <QLineEdit>
-#include <QPixmap>
-#include <QPixmapCache>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -26,91 +21,49 @@
 
 namespace {
 
-// A PNG of `size` filled with `colour`, written to `path`.
-void WritePng(const QString& path, QSize size, QColor colour)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    ASSERT_TRUE(image.save(path, "png")) << path.toStdString();
-}
-
-// What Qt's own QPixmap(file) gives with nothing cached.
-QImage LoadedByQt(const QString& file)
-{
-    QPixmapCache::clear();
-    return QPixmap(file).toImage();
-}
-
-TEST(CachePngFile, QPixmapOfTheFileComesFromTheCacheWithTheSameImage)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString onDisk = dir.filePath(QStringLiteral("frame.png"));
-    WritePng(onDisk, { 5, 3 }, QColor(10, 200, 30, 128));
-    for (const QString& file : { FusionGroupBoxFrame, onDisk }) {
-        SCOPED_TRACE(file.toStdString());
-        const QImage expected = LoadedByQt(file);
-        ASSERT_FALSE(expected.isNull());
-        QPixmapCache::clear();
-        const QPixmap cached = CachePngFile(file);
-        ASSERT_FALSE(cached.isNull());
-        // The same pixmap, not a second read: the key is the one QPixmap::load looks up.
-        const QPixmap loaded(file);
-        EXPECT_EQ(loaded.cacheKey(), cached.cacheKey());
-        EXPECT_EQ(loaded.toImage(), expected);
+// Counts the paint events of `widget` into `paints`.
+class TPaintCounter : public QObject {
+public:
+    TPaintCounter(QWidget& widget, int& paints)
+        : paints_(paints)
+    {
+        widget.installEventFilter(this);
     }
-}
 
-TEST(CachePngFile, AFileWrittenAgainIsReadAgain)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString file = dir.filePath(QStringLiteral("changing.png"));
-    WritePng(file, { 4, 4 }, Qt::red);
-    ASSERT_FALSE(CachePngFile(file).isNull());
-    WritePng(file, { 8, 6 }, Qt::blue);
-    const QImage image = QPixmap(file).toImage();
-    EXPECT_EQ(image.size(), QSize(8, 6));
-    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::blue));
-}
-
-TEST(CachePngFile, CachesNothingForAFileItCannotRead)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString text = dir.filePath(QStringLiteral("text.png"));
-    QFile out(text);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write("not an image\n");
-    out.close();
-    for (const QString& file : { text, dir.filePath(QStringLiteral("missing.png")) }) {
-        SCOPED_TRACE(file.toStdString());
-        QPixmapCache::clear();
-        EXPECT_TRUE(CachePngFile(file).isNull());
-        EXPECT_TRUE(QPixmap(file).isNull());
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints_;
+        return false;
     }
-}
 
-TEST(PrepareFirstPaint, HoldsThePoolToOneThreadUntilTheFirstPaintIsDone)
+private:
+    int& paints_;
+};
+
+// The program's icon is set after the first paint, which does not need it: the work waits for the
+// window and its controls to be painted, runs once, and a later paint runs nothing again.
+TEST(AfterFirstPaint, RunsOnceWhenTheFirstPaintIsDone)
 {
-    QThreadPool* pool = QThreadPool::globalInstance();
-    const int threads = pool->maxThreadCount();
     QWidget window;
     window.resize(200, 150);
+    auto* child = new QPushButton(QStringLiteral("Ввод"), &window);
     int ran = 0;
-    int threadsWhenRun = 0;
-    PrepareFirstPaint(window, [&] {
+    int childPaintsWhenRun = -1;
+    int childPaints = 0;
+    TPaintCounter counter(*child, childPaints);
+    AfterFirstPaint(window, [&] {
         ++ran;
-        threadsWhenRun = pool->maxThreadCount();
+        childPaintsWhenRun = childPaints;
     });
-    EXPECT_EQ(pool->maxThreadCount(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, 0) << "ran before the window was painted";
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_TRUE(QTest::qWaitFor([&] { return ran > 0; }));
     EXPECT_EQ(ran, 1);
-    EXPECT_EQ(threadsWhenRun, threads);
-    EXPECT_EQ(pool->maxThreadCount(), threads);
-    // A later paint runs nothing again.
+    EXPECT_GE(childPaintsWhenRun, 1) << "ran before the controls were painted";
     window.repaint();
     QTest::qWait(10);
     EXPECT_EQ(ran, 1);
