@@ -48,10 +48,10 @@ TEntryOutcome TryEntry(const TPairEntry& entry, const TGivenPair& pair, double a
     TRecordedWorkflow run;
     TWorkflow& flow = run.flow;
     flow.SetDecimalSeparator(sep);
-    flow.Edit(TField::edInputName, name);
-    flow.Edit(TField::edInputaw, entry.aw);
-    flow.Edit(TField::edInputu, entry.u);
-    flow.Edit(TField::edInputm, entry.m);
+    flow.Edit(TField::author, name);
+    flow.Edit(TField::centreDistance, entry.aw);
+    flow.Edit(TField::ratio, entry.u);
+    flow.Edit(TField::module, entry.m);
     const auto refused = [&](const char* command) {
         return QStringLiteral("«%1» отвечает: %2").arg(QString::fromUtf8(command), LastNotice(run.view));
     };

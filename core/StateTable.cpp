@@ -6,8 +6,8 @@ constexpr TMove k = TMove::Keep;
 constexpr TMove ON = TMove::On;
 constexpr TMove OFF = TMove::Off;
 
-// Columns in the order of TSwitch: gbInputData, gbTempData, gbScale, btCalculation,
-// btCoefChoice, btSave, btPrint, btRecalculation. Rows in the order of TTransition.
+// Columns in the order of TSwitch: inputGroup, intermediateGroup, scaleGroup, calculation,
+// scaleChoice, save, print, recalculation. Rows in the order of TTransition.
 // A row is applied left to right; the order matters only where a change moves the
 // keyboard focus, and for every command it is the order in which the command acts.
 // clang-format off

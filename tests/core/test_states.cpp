@@ -32,7 +32,7 @@ TEST(StateTable, EveryCommandLeadsToItsState)
     };
     const TCase cases[] = {
         { 1, { T::NameAccepted }, 2 },
-        // "Расчет": the pair shown, the shift displayed (its edksi1 change first), the results.
+        // "Расчет": the pair shown, the shift displayed (its ksi1 change first), the results.
         { 2, { T::Ksi1Changed, T::ShiftShown, T::PairShown, T::Calculated }, 3 },
         { 3, { T::CoefChosen }, 4 },
         { 4, { T::CoefChosen }, 4 },
@@ -58,7 +58,7 @@ TEST(StateTable, OnlyTheStepsTouchRecalculation)
 {
     for (int t = 0; t <= int(TTransition::NewCalc); ++t) {
         const auto transition = TTransition(t);
-        const TMove move = MovesOf(transition)[std::size_t(TSwitch::btRecalculation)];
+        const TMove move = MovesOf(transition)[std::size_t(TSwitch::recalculation)];
         const bool step = transition == TTransition::StepAccepted || transition == TTransition::StepRefused
             || transition == TTransition::Start;
         EXPECT_EQ(move != TMove::Keep, step) << "transition " << t;
