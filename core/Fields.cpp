@@ -49,7 +49,8 @@ constexpr TSwitchInfo Switches[] = {
 // clang-format on
 static_assert(std::size(Fields) == FieldCount, "an entry for every field");
 static_assert(std::size(Switches) == SwitchCount, "an entry for every switch");
-static_assert([] {
+constexpr bool InEnumOrder()
+{
     for (int i = 0; i < FieldCount; ++i)
         if (int(Fields[i].field) != i)
             return false;
@@ -57,7 +58,8 @@ static_assert([] {
         if (int(Switches[i].sw) != i)
             return false;
     return true;
-}(), "the entries in the order of their enums");
+}
+static_assert(InEnumOrder(), "the entries in the order of their enums");
 
 } // namespace
 

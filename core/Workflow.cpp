@@ -194,7 +194,8 @@ void TWorkflow::ShowShift()
 void TWorkflow::ResetShift()
 {
     SetText(TField::actualRatio, QStringLiteral("0"));
-    for (TField field : { TField::ksi1, TField::ksi2, TField::ksiSum, TField::shiftCandidate1, TField::shiftCandidate2 })
+    for (TField field :
+        { TField::ksi1, TField::ksi2, TField::ksiSum, TField::shiftCandidate1, TField::shiftCandidate2 })
         SetText(field, Zeros);
 }
 

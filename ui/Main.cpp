@@ -57,12 +57,14 @@ constexpr std::pair<TField, const char*> FieldControls[] = {
 };
 // clang-format on
 static_assert(std::size(FieldControls) == FieldCount, "a control for every field");
-static_assert([] {
+constexpr bool InFieldOrder()
+{
     for (int i = 0; i < FieldCount; ++i)
         if (int(FieldControls[i].first) != i)
             return false;
     return true;
-}(), "the controls in the order of TField");
+}
+static_assert(InFieldOrder(), "the controls in the order of TField");
 
 const char* ControlName(TField field) { return FieldControls[int(field)].second; }
 

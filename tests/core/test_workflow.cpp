@@ -98,7 +98,8 @@ TEST_F(WorkflowTest, DesignedInputsFillEveryTextAndTheReport)
     const std::pair<TField, const char*> shown[] = { { TField::z1, "16" }, { TField::z2, "32" },
         { TField::actualRatio, "2.00" }, { TField::estimatedZ1, "16.25" }, { TField::ksiSum, "0.3960" },
         { TField::ksi1, "0.198000" }, { TField::ksi2, "0.198000" }, { TField::shiftCandidate1, "0.19800" },
-        { TField::shiftCandidate2, "0.05882" }, { TField::drawingScale, "5.00" }, { TField::scaledCentreDistance, "975.00" } };
+        { TField::shiftCandidate2, "0.05882" }, { TField::drawingScale, "5.00" },
+        { TField::scaledCentreDistance, "975.00" } };
     for (const auto& [field, text] : shown)
         EXPECT_EQ(Text(field), text) << "field " << int(field);
     EXPECT_EQ(Flags(), StateFlags(3));
@@ -166,7 +167,8 @@ TEST_F(WorkflowTest, FieldsReadBeforeABadOneKeepTheirValues)
 TEST_F(WorkflowTest, TheAngleRefusalResetsTheShiftDisplay)
 {
     Calculate("10", "2", "8");
-    for (TField field : { TField::ksi1, TField::ksi2, TField::ksiSum, TField::shiftCandidate1, TField::shiftCandidate2 })
+    for (TField field :
+        { TField::ksi1, TField::ksi2, TField::ksiSum, TField::shiftCandidate1, TField::shiftCandidate2 })
         EXPECT_EQ(Text(field), "0000") << "field " << int(field);
     EXPECT_EQ(Text(TField::actualRatio), "0");
     // "0000" in ksi1 raised its change, which disabled "Выбор".
