@@ -197,7 +197,7 @@ TCaseResult RunCase(const TCaseInputs& inputs, const TCaseSettings& settings, TS
             r.exitCode = ExitRefused;
             return r;
         }
-        r.checks.emplace(TMadeBy { [&] { return DesignChecks(*r.geometry); } });
+        r.checks.emplace(TResultOf { [&] { return DesignChecks(*r.geometry); } });
         RatePair(r.rating, *r.geometry, *r.checks, r.load, planner);
         // Within the inputs' domains the formulas keep their range; a fault beyond is the tool's
         // fault status, with the inputs that led to it.
