@@ -12,7 +12,7 @@ constexpr TMove OFF = TMove::Off;
 // keyboard focus, and for every command it is the order in which the command acts.
 // clang-format off
 constexpr TMoves Table[] = {
-    //  input temp scale calc coef save print recalc
+    //  input mid  scale calc pick save print recalc
     {   OFF,  OFF, OFF,  ON,  ON,  OFF, OFF,  ON  }, // Start
     {   ON,   k,   k,    k,   k,   k,   k,    k   }, // NameAccepted
     {   k,    ON,  k,    k,   k,   k,   k,    k   }, // PairShown

@@ -8,7 +8,7 @@ namespace {
 
 TSwitches SwitchesOf(const TFlags& f)
 {
-    return { f.input, f.temp, f.scale, f.calculation, f.choice, f.save, f.print, f.recalculation };
+    return { f.input, f.intermediate, f.scale, f.calculation, f.choice, f.save, f.print, f.recalculation };
 }
 
 TFlags FlagsOf(const TSwitches& s) { return { s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7] }; }

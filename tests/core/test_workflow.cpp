@@ -139,7 +139,7 @@ TEST_P(CalculationRefusal, ShowsItsMessageAndAppendsNothing)
     EXPECT_EQ(Calculate(c.aw, c.u, c.m), TOutcome::Stopped);
     EXPECT_EQ(Notices(), std::vector { c.notice });
     EXPECT_TRUE(view.report.isEmpty());
-    EXPECT_TRUE(Flags().input && !Flags().temp && !Flags().scale && Flags().calculation);
+    EXPECT_TRUE(Flags().input && !Flags().intermediate && !Flags().scale && Flags().calculation);
     EXPECT_FALSE(flow.Geometry());
     if (c.notice.text.startsWith(QStringLiteral("Ошибочная"))) {
         EXPECT_EQ(view.focused.back(), c.focused);
@@ -213,7 +213,7 @@ TEST_F(WorkflowTest, FaultsEndTheCommandWhereTheyHappen)
         Notices(), std::vector { Fault(TNoticeKind::ArithmeticFault, "Floating point division by zero") });
     EXPECT_EQ(view.report.size(), 4);
     TFlags groupShown = StateFlags(2);
-    groupShown.temp = true;
+    groupShown.intermediate = true;
     EXPECT_EQ(Flags(), groupShown);
     EXPECT_FALSE(flow.Geometry());
 }
