@@ -31,7 +31,7 @@ constexpr TFixedFormat RatioFormat { 5, 2 }; // actualRatio
 constexpr TFixedFormat EstimateFormat { 4, 2 }; // estimatedZ1
 constexpr TFixedFormat ShiftFormat { 5, 6 }; // ksi1, ksi2
 constexpr TFixedFormat KsiSumFormat { 5, 4 }; // ksiSum
-constexpr TFixedFormat ShareFormat { 5, 5 }; // shiftCandidate1, shiftCandidate2
+constexpr TFixedFormat CandidateFormat { 5, 5 }; // shiftCandidate1, shiftCandidate2
 constexpr TFixedFormat Ksi2PreviewFormat { 8, 4 }; // ksi2 while ksi1 is typed
 constexpr TFixedFormat KoefFormat { 5, 2 }; // drawingScale, scaledCentreDistance
 
@@ -187,8 +187,8 @@ void TWorkflow::ShowShift()
     SetNumber(TField::ksi2, calc_.ksi2, ShiftFormat);
     Apply(TTransition::ShiftShown);
     SetNumber(TField::ksiSum, calc_.ksiSum, KsiSumFormat);
-    SetNumber(TField::shiftCandidate1, calc_.e1, ShareFormat);
-    SetNumber(TField::shiftCandidate2, calc_.e2, ShareFormat);
+    SetNumber(TField::shiftCandidate1, calc_.e1, CandidateFormat);
+    SetNumber(TField::shiftCandidate2, calc_.e2, CandidateFormat);
 }
 
 void TWorkflow::ResetShift()
