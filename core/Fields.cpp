@@ -6,54 +6,63 @@
 namespace {
 
 struct TFieldInfo {
-    const char* name;
+    TField field;
     const char16_t* designed; // static: every designed text shares it, none allocates
 };
 
 // In the order of TField.
 // clang-format off
 constexpr TFieldInfo Fields[] = {
-    { "edInputName", u"Автор" },
-    { "edInputaw",   u"195" },
-    { "edInputu",    u"2" },
-    { "edInputm",    u"8" },
-    { "edz1",        u"0" },
-    { "edz2",        u"0" },
-    { "lbRaschz1",   u"111" },
-    { "lbProvu",     u"111" },
-    { "edksi1",      u"edksi1" },
-    { "edksi2",      u"edksi2" },
-    { "lbksiSum",    u"11111" },
-    { "lbe1",        u"000" },
-    { "lbe2",        u"0000" },
-    { "edKoef",      u"" },
-    { "lbKoefaw",    u"0000" },
+    { TField::author,               u"Автор" },
+    { TField::centreDistance,       u"195" },
+    { TField::ratio,                u"2" },
+    { TField::module,               u"8" },
+    { TField::z1,                   u"0" },
+    { TField::z2,                   u"0" },
+    { TField::estimatedZ1,          u"111" },
+    { TField::actualRatio,          u"111" },
+    { TField::ksi1,                 u"edksi1" },
+    { TField::ksi2,                 u"edksi2" },
+    { TField::ksiSum,               u"11111" },
+    { TField::shiftCandidate1,      u"000" },
+    { TField::shiftCandidate2,      u"0000" },
+    { TField::drawingScale,         u"" },
+    { TField::scaledCentreDistance, u"0000" },
 };
 
 struct TSwitchInfo {
-    const char* name;
+    TSwitch sw;
     bool group;
 };
 
 // In the order of TSwitch.
 constexpr TSwitchInfo Switches[] = {
-    { "gbInputData",     true },
-    { "gbTempData",      true },
-    { "gbScale",         true },
-    { "btCalculation",   false },
-    { "btCoefChoice",    false },
-    { "btSave",          false },
-    { "btPrint",         false },
-    { "btRecalculation", false },
+    { TSwitch::inputGroup,        true },
+    { TSwitch::intermediateGroup, true },
+    { TSwitch::scaleGroup,        true },
+    { TSwitch::calculation,       false },
+    { TSwitch::scaleChoice,       false },
+    { TSwitch::save,              false },
+    { TSwitch::print,             false },
+    { TSwitch::recalculation,     false },
 };
 // clang-format on
 static_assert(std::size(Fields) == FieldCount, "an entry for every field");
 static_assert(std::size(Switches) == SwitchCount, "an entry for every switch");
+constexpr bool InEnumOrder()
+{
+    for (int i = 0; i < FieldCount; ++i)
+        if (int(Fields[i].field) != i)
+            return false;
+    for (int i = 0; i < SwitchCount; ++i)
+        if (int(Switches[i].sw) != i)
+            return false;
+    return true;
+}
+static_assert(InEnumOrder(), "the entries in the order of their enums");
 
 } // namespace
 
-const char* FieldName(TField field) { return Fields[int(field)].name; }
-const char* SwitchName(TSwitch sw) { return Switches[int(sw)].name; }
 QString DesignedText(TField field)
 {
     const char16_t* text = Fields[int(field)].designed;

@@ -48,23 +48,23 @@ TEntryOutcome TryEntry(const TPairEntry& entry, const TGivenPair& pair, double a
     TRecordedWorkflow run;
     TWorkflow& flow = run.flow;
     flow.SetDecimalSeparator(sep);
-    flow.Edit(TField::edInputName, name);
-    flow.Edit(TField::edInputaw, entry.aw);
-    flow.Edit(TField::edInputu, entry.u);
-    flow.Edit(TField::edInputm, entry.m);
-    const auto refused = [&](const char* command) {
+    flow.Edit(TField::author, name);
+    flow.Edit(TField::centreDistance, entry.aw);
+    flow.Edit(TField::ratio, entry.u);
+    flow.Edit(TField::module, entry.m);
+    const auto answerOf = [&](const char* command) {
         return QStringLiteral("«%1» отвечает: %2").arg(QString::fromUtf8(command), LastNotice(run.view));
     };
     if (flow.Calculate() != TOutcome::Done)
-        return refuse(refused("Расчет"));
+        return refuse(answerOf("Расчет"));
     if (flow.SetToothNumbers(entry.z1, entry.z2) != TOutcome::Done)
         return refuse(QStringLiteral("z1 = %1, z2 = %2: ").arg(entry.z1).arg(entry.z2) + LastNotice(run.view));
     if (flow.ChangeKsi1(entry.ksi1) != TOutcome::Done || flow.Recalculate() != TOutcome::Done)
-        return refuse(refused("Перерасчет"));
+        return refuse(answerOf("Перерасчет"));
     // Each command that showed a message has stopped above; a geometry is left.
     const std::optional<TMeshCalc>& g = flow.Geometry();
     if (!g)
-        return refuse(refused("Перерасчет"));
+        return refuse(answerOf("Перерасчет"));
     if (g->m != pair.m || g->z1 != pair.z1 || g->z2 != pair.z2 || g->aw != aw)
         return refuse(QStringLiteral("расчет дает другую пару"));
     if (g->ksi1 != pair.x1)

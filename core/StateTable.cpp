@@ -6,13 +6,13 @@ constexpr TMove k = TMove::Keep;
 constexpr TMove ON = TMove::On;
 constexpr TMove OFF = TMove::Off;
 
-// Columns in the order of TSwitch: gbInputData, gbTempData, gbScale, btCalculation,
-// btCoefChoice, btSave, btPrint, btRecalculation. Rows in the order of TTransition.
+// Columns in the order of TSwitch: inputGroup, intermediateGroup, scaleGroup, calculation,
+// scaleChoice, save, print, recalculation. Rows in the order of TTransition.
 // A row is applied left to right; the order matters only where a change moves the
 // keyboard focus, and for every command it is the order in which the command acts.
 // clang-format off
 constexpr TMoves Table[] = {
-    //  input temp scale calc coef save print recalc
+    //  input mid  scale calc pick save print recalc
     {   OFF,  OFF, OFF,  ON,  ON,  OFF, OFF,  ON  }, // Start
     {   ON,   k,   k,    k,   k,   k,   k,    k   }, // NameAccepted
     {   k,    ON,  k,    k,   k,   k,   k,    k   }, // PairShown

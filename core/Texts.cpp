@@ -8,7 +8,8 @@ static void InitCoreResources() { Q_INIT_RESOURCE(core); }
 
 namespace {
 
-QString ReadPattern()
+// The bad-number message's words before the quoted text.
+QString ReadBadNumberOpening()
 {
     InitCoreResources();
     QFile file(QStringLiteral(":/strings/BadNumber.txt"));
@@ -18,13 +19,15 @@ QString ReadPattern()
 }
 
 // Read once; the initialisation of a local static is thread-safe.
-const QString& Pattern()
+const QString& BadNumberOpening()
 {
-    static const QString pattern = ReadPattern();
-    return pattern;
+    static const QString opening = ReadBadNumberOpening();
+    return opening;
 }
 
-QString Quoted(const QString& text, qsizetype longest)
+// The part of `text` a message quotes: all of it, or at most its first `longest` units (a
+// surrogate pair kept whole) and an ellipsis.
+QString QuotedPart(const QString& text, qsizetype longest)
 {
     if (text.size() <= longest)
         return text;
@@ -59,7 +62,7 @@ std::optional<QString> FreeTextFault(const QString& text)
 
 QString BadNumberText(const QString& text, qsizetype longest)
 {
-    return Pattern() + u'"' + Quoted(text, longest) + u'"';
+    return BadNumberOpening() + u'"' + QuotedPart(text, longest) + u'"';
 }
 
 QChar LocaleDecimalSeparator()

@@ -23,19 +23,19 @@ constexpr int GivenExpDigits = 2;
 
 // The shift display after the working pressure angle could not be computed.
 const QString Zeros = QStringLiteral("0000");
-// The preview of ksi2 while edksi1 holds no number.
+// The preview of ksi2 while the ksi1 field holds no number.
 const QString NoKsi2 = QStringLiteral("?????");
 
 // The number formats of the window.
-constexpr TFixedFormat RatioFormat { 5, 2 }; // lbProvu
-constexpr TFixedFormat EstimateFormat { 4, 2 }; // lbRaschz1
-constexpr TFixedFormat ShiftFormat { 5, 6 }; // edksi1, edksi2
-constexpr TFixedFormat KsiSumFormat { 5, 4 }; // lbksiSum
-constexpr TFixedFormat ShareFormat { 5, 5 }; // lbe1, lbe2
-constexpr TFixedFormat Ksi2PreviewFormat { 8, 4 }; // edksi2 while ksi1 is typed
-constexpr TFixedFormat KoefFormat { 5, 2 }; // edKoef, lbKoefaw
+constexpr TFixedFormat RatioFormat { 5, 2 }; // actualRatio
+constexpr TFixedFormat EstimateFormat { 4, 2 }; // estimatedZ1
+constexpr TFixedFormat ShiftFormat { 5, 6 }; // ksi1, ksi2
+constexpr TFixedFormat KsiSumFormat { 5, 4 }; // ksiSum
+constexpr TFixedFormat CandidateFormat { 5, 5 }; // shiftCandidate1, shiftCandidate2
+constexpr TFixedFormat Ksi2PreviewFormat { 8, 4 }; // ksi2 while ksi1 is typed
+constexpr TFixedFormat KoefFormat { 5, 2 }; // drawingScale, scaledCentreDistance
 
-// edKoef holds a text that does not read back as a number.
+// The drawing scale's field holds a text that does not read back as a number.
 class TBadNumber : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -112,7 +112,7 @@ void TWorkflow::SetText(TField field, const QString& text)
     now.text = text;
     view_.TextChanged(field, text);
     // The change event is raised at once, before the caller's next step.
-    if (field == TField::edksi1)
+    if (field == TField::ksi1)
         Ksi1Changed();
 }
 
@@ -157,7 +157,7 @@ QString TWorkflow::Fixed(long double value, TFixedFormat format) const
 void TWorkflow::ShowRatio()
 {
     // z2 / z1 faults for z1 = 0, before the caller goes on.
-    SetNumber(TField::lbProvu, ToothRatio(calc_).v, RatioFormat);
+    SetNumber(TField::actualRatio, ToothRatio(calc_).v, RatioFormat);
 }
 
 bool TWorkflow::ReadNumber(TField field, double& target)
@@ -181,30 +181,31 @@ void TWorkflow::SetGeometry(std::optional<TMeshCalc> geometry)
 
 void TWorkflow::ShowShift()
 {
-    // edksi1 first: its change writes a provisional edksi2 and disables
+    // ksi1 first: its change writes a provisional ksi2 and disables
     // "Выбор", which the next steps overwrite and enable again.
-    SetNumber(TField::edksi1, calc_.ksi1, ShiftFormat);
-    SetNumber(TField::edksi2, calc_.ksi2, ShiftFormat);
+    SetNumber(TField::ksi1, calc_.ksi1, ShiftFormat);
+    SetNumber(TField::ksi2, calc_.ksi2, ShiftFormat);
     Apply(TTransition::ShiftShown);
-    SetNumber(TField::lbksiSum, calc_.ksiSum, KsiSumFormat);
-    SetNumber(TField::lbe1, calc_.e1, ShareFormat);
-    SetNumber(TField::lbe2, calc_.e2, ShareFormat);
+    SetNumber(TField::ksiSum, calc_.ksiSum, KsiSumFormat);
+    SetNumber(TField::shiftCandidate1, calc_.e1, CandidateFormat);
+    SetNumber(TField::shiftCandidate2, calc_.e2, CandidateFormat);
 }
 
 void TWorkflow::ResetShift()
 {
-    SetText(TField::lbProvu, QStringLiteral("0"));
-    for (TField field : { TField::edksi1, TField::edksi2, TField::lbksiSum, TField::lbe1, TField::lbe2 })
+    SetText(TField::actualRatio, QStringLiteral("0"));
+    for (TField field :
+        { TField::ksi1, TField::ksi2, TField::ksiSum, TField::shiftCandidate1, TField::shiftCandidate2 })
         SetText(field, Zeros);
 }
 
 void TWorkflow::Ksi1Changed()
 {
-    if (const std::optional<double> v = TextToFloat(Text(TField::edksi1), sep_)) {
+    if (const std::optional<double> v = TextToFloat(Text(TField::ksi1), sep_)) {
         const long double ksi2 = (Ext(calc_.ksiSum) - Ext(*v)).v;
-        SetNumber(TField::edksi2, ksi2, Ksi2PreviewFormat);
+        SetNumber(TField::ksi2, ksi2, Ksi2PreviewFormat);
     } else {
-        SetText(TField::edksi2, NoKsi2);
+        SetText(TField::ksi2, NoKsi2);
     }
     Apply(TTransition::Ksi1Changed);
 }
@@ -213,26 +214,26 @@ void TWorkflow::Ksi1Changed()
 
 bool TWorkflow::NameFits()
 {
-    const auto fault = FreeTextFault(Text(TField::edInputName));
+    const auto fault = FreeTextFault(Text(TField::author));
     if (!fault)
         return true;
     Notify({ TNoticeKind::Message, *fault });
-    view_.FocusField(TField::edInputName);
+    view_.FocusField(TField::author);
     return false;
 }
 
 TOutcome TWorkflow::Name()
 {
     return Run([this] {
-        if (Text(TField::edInputName).isEmpty()) {
+        if (Text(TField::author).isEmpty()) {
             Notify({ TNoticeKind::Message, QString::fromUtf8(MsgNoAuthor) });
-            view_.FocusField(TField::edInputName);
+            view_.FocusField(TField::author);
             return TOutcome::Stopped;
         }
         if (!NameFits())
             return TOutcome::Stopped;
         Apply(TTransition::NameAccepted);
-        view_.FocusField(TField::edInputaw);
+        view_.FocusField(TField::centreDistance);
         return TOutcome::Done;
     });
 }
@@ -244,20 +245,20 @@ TOutcome TWorkflow::Calculate()
         if (!NameFits())
             return TOutcome::Stopped;
         // At the first field that is no number the command ends; the fields before keep their values.
-        if (!ReadNumber(TField::edInputaw, calc_.aw) || !ReadNumber(TField::edInputu, calc_.u)
-            || !ReadNumber(TField::edInputm, calc_.m))
+        if (!ReadNumber(TField::centreDistance, calc_.aw) || !ReadNumber(TField::ratio, calc_.u)
+            || !ReadNumber(TField::module, calc_.m))
             return TOutcome::Stopped;
         TMeshAdapter mesh(*this);
         if (!SelectToothNumbers(calc_, mesh))
             return TOutcome::Stopped;
-        SetCount(TField::edz1, calc_.z1);
-        SetCount(TField::edz2, calc_.z2);
+        SetCount(TField::z1, calc_.z1);
+        SetCount(TField::z2, calc_.z2);
         ShowRatio(); // before anything is appended
-        SetNumber(TField::lbRaschz1, Z1Estimate(calc_).v, EstimateFormat);
+        SetNumber(TField::estimatedZ1, Z1Estimate(calc_).v, EstimateFormat);
         Apply(TTransition::PairShown);
         Append([this](TReportText& out) {
-            AppendHeaderBlock(out, Text(TField::edInputName), Text(TField::edInputaw), Text(TField::edInputm),
-                Text(TField::edInputu));
+            AppendHeaderBlock(out, Text(TField::author), Text(TField::centreDistance), Text(TField::module),
+                Text(TField::ratio));
         });
         RunGeometry();
         InitScale();
@@ -271,13 +272,13 @@ TOutcome TWorkflow::CalculateGiven(std::int32_t z1, std::int32_t z2, const QStri
     return Run([&] {
         if (!NameFits())
             return TOutcome::Stopped;
-        Edit(TField::edksi1, x1);
-        Edit(TField::edksi2, x2);
+        Edit(TField::ksi1, x1);
+        Edit(TField::ksi2, x2);
         TGivenPair pair;
         pair.z1 = z1;
         pair.z2 = z2;
-        if (!ReadNumber(TField::edInputm, pair.m) || !ReadNumber(TField::edksi1, pair.x1)
-            || !ReadNumber(TField::edksi2, pair.x2))
+        if (!ReadNumber(TField::module, pair.m) || !ReadNumber(TField::ksi1, pair.x1)
+            || !ReadNumber(TField::ksi2, pair.x2))
             return TOutcome::Stopped;
         if (const auto wrong = CheckGivenPair(pair)) {
             Notify({ TNoticeKind::Message, QString::fromStdString(*wrong) });
@@ -300,8 +301,8 @@ TOutcome TWorkflow::CalculateGiven(std::int32_t z1, std::int32_t z2, const QStri
             {
                 const auto general = [&](double v) { return FormatGeneral(v, GivenPrecision, GivenExpDigits, flow_.sep_); };
                 flow_.Append([&](TReportText& out) {
-                    AppendHeaderBlock(out, flow_.Text(TField::edInputName), general(calc.aw),
-                        flow_.Text(TField::edInputm), general(calc.u));
+                    AppendHeaderBlock(out, flow_.Text(TField::author), general(calc.aw),
+                        flow_.Text(TField::module), general(calc.u));
                 });
                 mesh_.GeometryReady(calc);
             }
@@ -319,8 +320,8 @@ TOutcome TWorkflow::CalculateGiven(std::int32_t z1, std::int32_t z2, const QStri
                 SetGeometry(std::nullopt);
             throw;
         }
-        SetCount(TField::edz1, calc_.z1);
-        SetCount(TField::edz2, calc_.z2);
+        SetCount(TField::z1, calc_.z1);
+        SetCount(TField::z2, calc_.z2);
         ShowRatio();
         Apply(TTransition::PairShown);
         InitScale();
@@ -333,8 +334,8 @@ TOutcome TWorkflow::NewCalc()
 {
     return Run([this] {
         view_.ClearReport();
-        SetText(TField::edInputName, QString());
-        view_.FocusField(TField::edInputName);
+        SetText(TField::author, QString());
+        view_.FocusField(TField::author);
         Apply(TTransition::NewCalc);
         if (geometry_)
             SetGeometry(std::nullopt);
@@ -375,9 +376,9 @@ TOutcome TWorkflow::ChangePair(std::int32_t z1, std::int32_t z2, bool rewriteZ1,
         // Faults for z1 = 0: the record keeps the new numbers, the texts their old ones.
         ShowRatio();
         if (rewriteZ1)
-            SetCount(TField::edz1, z1);
+            SetCount(TField::z1, z1);
         if (rewriteZ2)
-            SetCount(TField::edz2, z2);
+            SetCount(TField::z2, z2);
         TMeshAdapter mesh(*this);
         const bool accepted = CalcKsi(calc_, mesh);
         Apply(accepted ? TTransition::StepAccepted : TTransition::StepRefused);
@@ -388,7 +389,7 @@ TOutcome TWorkflow::ChangePair(std::int32_t z1, std::int32_t z2, bool rewriteZ1,
 TOutcome TWorkflow::ChangeKsi1(const QString& text)
 {
     return Run([&] {
-        texts_[std::size_t(TField::edksi1)] = { text };
+        texts_[std::size_t(TField::ksi1)] = { text };
         Ksi1Changed();
         return TOutcome::Done;
     });
@@ -397,13 +398,13 @@ TOutcome TWorkflow::ChangeKsi1(const QString& text)
 TOutcome TWorkflow::Recalculate()
 {
     return Run([this] {
-        // Exact: a ratio that only rounds to u in lbProvu does not pass.
+        // Exact: a ratio that only rounds to u in actualRatio does not pass.
         if (ToothRatio(calc_).v != static_cast<long double>(calc_.u)) {
             Notify({ TNoticeKind::Message, QString::fromUtf8(MsgWrongRatio) });
             return TOutcome::Stopped;
         }
         // ksi1 is stored before ksi2 is read.
-        if (!ReadNumber(TField::edksi1, calc_.ksi1) || !ReadNumber(TField::edksi2, calc_.ksi2))
+        if (!ReadNumber(TField::ksi1, calc_.ksi1) || !ReadNumber(TField::ksi2, calc_.ksi2))
             return TOutcome::Stopped;
         Append(AppendRecalcMarker);
         RunGeometry();
@@ -423,8 +424,8 @@ void TWorkflow::InitScale()
 void TWorkflow::ShowKoef()
 {
     const long double drawnAw = (Ext(calc_.koef) * Ext(calc_.aw)).v;
-    SetNumber(TField::lbKoefaw, drawnAw, KoefFormat);
-    SetNumber(TField::edKoef, calc_.koef, KoefFormat);
+    SetNumber(TField::scaledCentreDistance, drawnAw, KoefFormat);
+    SetNumber(TField::drawingScale, calc_.koef, KoefFormat);
     FollowKoef();
 }
 
@@ -452,9 +453,9 @@ TOutcome TWorkflow::KoefDown() { return StepKoef(-KoefStep); }
 TOutcome TWorkflow::ChooseCoef()
 {
     return Run([this] {
-        // edKoef holds only what ShowKoef wrote; it fails to read back only after
+        // drawingScale holds only what ShowKoef wrote; it fails to read back only after
         // the decimal separator changed, and that is a fault, not a message.
-        const QString& shown = Text(TField::edKoef);
+        const QString& shown = Text(TField::drawingScale);
         const std::optional<double> k = TextToFloat(shown, sep_);
         if (!k)
             throw TBadNumber(BadNumberText(shown, longestQuote_).toStdString());

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's workflow without the window: the commands "Ввод",
-// "Расчет", the tooth-number steps, the change of edksi1, "Перерасчет", the
+// "Расчет", the tooth-number steps, the change of ksi1, "Перерасчет", the
 // koef steps, "Выбор" and "Новый", on one calculation record. It holds every
 // text and switch the commands read and write and tells a TWorkflowView what
 // changes. One object serves one case: it has no global state, needs no
@@ -64,15 +64,15 @@ public:
     // geometry that faulted.
     const std::optional<TMeshCalc>& Geometry() const { return geometry_; }
 
-    // The user's text in an input field (edInputName, edInputaw, edInputu,
-    // edInputm; for the tool also edKoef). No command runs. For edksi1 use ChangeKsi1.
+    // The user's text in an input field (author, centreDistance, ratio, module; for the
+    // tool also drawingScale). No command runs. For ksi1 use ChangeKsi1.
     void Edit(TField field, const QString& text);
 
     // ---- The commands; each shows its messages and faults through the view ----
     TOutcome Name(); // "Ввод"
     TOutcome Calculate(); // "Расчет"
-    // "Расчет" of a pair given by its data: edInputm as the module, the tooth numbers and the
-    // texts of both shifts (written into edksi1, edksi2). The centre distance and the ratio
+    // "Расчет" of a pair given by its data: the module field's text, the tooth numbers and the
+    // texts of both shifts (written into ksi1, ksi2). The centre distance and the ratio
     // follow; the header's input line shows them in the general format. A text that is not a
     // number or a pair without a working angle stops with its message.
     TOutcome CalculateGiven(std::int32_t z1, std::int32_t z2, const QString& x1, const QString& x2);
@@ -82,7 +82,7 @@ public:
     TOutcome Z2Down();
     // Both tooth numbers at once, then the distribution for the pair, as a step does.
     TOutcome SetToothNumbers(std::int32_t z1, std::int32_t z2);
-    // The text of edksi1 has changed to `text`: the ksi2 that goes with it.
+    // The text of ksi1 has changed to `text`: the ksi2 that goes with it.
     TOutcome ChangeKsi1(const QString& text);
     TOutcome Recalculate(); // "Перерасчет"
     TOutcome KoefUp();
@@ -97,15 +97,15 @@ private:
     // Runs a command; an error that leaves it is shown as a fault.
     template <class F> TOutcome Run(F&& command);
     void Notify(const TNotice& notice) { view_.Show(notice); }
-    // Sets a text only when it differs; a new text of edksi1 raises its change.
+    // Sets a text only when it differs; a new text of ksi1 raises its change.
     void SetText(TField field, const QString& text);
     // The text of a number in a fixed format, or of a tooth number; made at once for a watched
     // field, when it is read otherwise.
     void SetNumber(TField field, long double value, TFixedFormat format);
     void SetCount(TField field, std::int32_t count);
     // Whether a field's texts are made when they are set: the view watches them, or a change of
-    // the text raises an event (edksi1).
-    bool Watched(TField field) const { return field == TField::edksi1 || view_.WatchesTexts(); }
+    // the text raises an event (ksi1).
+    bool Watched(TField field) const { return field == TField::ksi1 || view_.WatchesTexts(); }
     void Apply(TTransition transition);
     // The lines `compose` writes into the block, appended whole: a fault while composing
     // appends nothing.
@@ -122,18 +122,18 @@ private:
         view_.AppendLines(block_);
     }
     QString Fixed(long double value, TFixedFormat format) const;
-    // lbProvu := z2 / z1.
+    // actualRatio := z2 / z1.
     void ShowRatio();
     // Reads a number from a field into `target`; on a bad text shows the
     // message, focuses the field and returns false, leaving `target` alone.
     bool ReadNumber(TField field, double& target);
-    // Whether edInputName holds no control character; otherwise shows why and focuses it.
+    // Whether the author field holds no control character; otherwise shows why and focuses it.
     bool NameFits();
 
     // The closing step of CalcKsi, by its outcome.
     void ShowShift();
     void ResetShift();
-    // The change event of edksi1.
+    // The change event of ksi1.
     void Ksi1Changed();
     // One step or setting of the pair; rewrites the fields given.
     TOutcome ChangePair(std::int32_t z1, std::int32_t z2, bool rewriteZ1, bool rewriteZ2);
@@ -142,7 +142,7 @@ private:
     void InitScale();
     // koef := koef + delta rounded to a double, then both displays.
     TOutcome StepKoef(long double delta);
-    // edKoef := koef, lbKoefaw := koef * aw.
+    // drawingScale := koef, scaledCentreDistance := koef * aw.
     void ShowKoef();
     // Geometry() takes the koef now in the record.
     void FollowKoef();

@@ -8,43 +8,39 @@
 #include "MeshCalc.h"
 #include "ReportText.h"
 
-// Every text the commands read or write, named as its control.
+// Every text the commands read or write. The window shows each in a control of its own.
 enum class TField {
-    edInputName,
-    edInputaw,
-    edInputu,
-    edInputm,
-    edz1,
-    edz2,
-    lbRaschz1,
-    lbProvu,
-    edksi1,
-    edksi2,
-    lbksiSum,
-    lbe1,
-    lbe2,
-    edKoef,
-    lbKoefaw,
+    author, // the designer's name
+    centreDistance, // aw as typed
+    ratio, // u as typed, the gear ratio asked for
+    module, // m as typed
+    z1, // the tooth numbers
+    z2,
+    estimatedZ1, // the unrounded z1 the centre distance calls for
+    actualRatio, // z2 : z1 of the pair shown
+    ksi1, // the profile-shift coefficients; ksi1 may be typed over
+    ksi2,
+    ksiSum, // their sum
+    shiftCandidate1, // the two candidates for ksi1 (the record's e1, e2)
+    shiftCandidate2,
+    drawingScale, // koef, the drawing's magnification
+    scaledCentreDistance, // koef * aw, the centre distance on the drawing
 };
-inline constexpr int FieldCount = int(TField::lbKoefaw) + 1;
+inline constexpr int FieldCount = int(TField::scaledCentreDistance) + 1;
 
-// The groups that are shown or hidden and the buttons that are enabled or
-// disabled, named as their controls.
+// The groups that are shown or hidden and the buttons that are enabled or disabled.
 enum class TSwitch {
-    gbInputData,
-    gbTempData,
-    gbScale,
-    btCalculation,
-    btCoefChoice,
-    btSave,
-    btPrint,
-    btRecalculation,
+    inputGroup, // aw, u, m and "Расчет"
+    intermediateGroup, // the tooth numbers and the shifts, "Таблица" and "Перерасчет"
+    scaleGroup, // the drawing's scale, "Выбор" and "Чертеж"
+    calculation, // "Расчет"
+    scaleChoice, // "Выбор"
+    save, // "Сохранить"
+    print, // "Печать"
+    recalculation, // "Перерасчет"
 };
-inline constexpr int SwitchCount = int(TSwitch::btRecalculation) + 1;
+inline constexpr int SwitchCount = int(TSwitch::recalculation) + 1;
 
-// The control's name (its objectName in the window).
-const char* FieldName(TField field);
-const char* SwitchName(TSwitch sw);
 // The designed content of a field, which it holds until a command writes it.
 QString DesignedText(TField field);
 // Whether a switch shows a group (true) or enables a button (false).

@@ -5,8 +5,9 @@
 
 #include <type_traits>
 
-template <class F> struct TMadeBy {
+// Converts to what make() returns: optional.emplace(TResultOf { f }) constructs f's result there.
+template <class F> struct TResultOf {
     F make;
     operator std::invoke_result_t<F&>() { return make(); }
 };
-template <class F> TMadeBy(F) -> TMadeBy<F>;
+template <class F> TResultOf(F) -> TResultOf<F>;

@@ -1,5 +1,6 @@
 #pragma once
 // The calculation record and the three calculation operations.
+// docs/glossary.md maps the record's names to the standard's symbols (ksi1 = x1, rg1 = ra1, ...).
 
 #include <cstdint>
 #include <string>

@@ -343,12 +343,12 @@ void RatePair(TPairRating& r, const TMeshCalc& calc, const TDesignChecks& checks
     TStrengthPlanner* planner)
 {
     if (c.askStrength)
-        r.strength.emplace(TMadeBy { [&] {
+        r.strength.emplace(TResultOf { [&] {
             return planner ? CalcStrength(calc, checks, planner->Plan(c.load))
                            : CalcStrength(calc, checks, c.load);
         } });
     if (c.askAccuracy)
-        r.accuracy.emplace(TMadeBy { [&] { return CalcAccuracy(calc, checks, c.accuracy); } });
+        r.accuracy.emplace(TResultOf { [&] { return CalcAccuracy(calc, checks, c.accuracy); } });
 }
 
 TPairRating RatePair(

@@ -16,7 +16,7 @@ constexpr TPaper Papers[] = { TPaper::A4, TPaper::A3, TPaper::A2, TPaper::A1 };
 
 bool KnownFormat(const QString& path) { return DrawingFormatOf(path).has_value(); }
 
-int Paper(const QString& name)
+int PaperIndex(const QString& name)
 {
     const std::optional<TPaper> paper = name.isEmpty() ? DefaultPaper : PaperFromName(name);
     for (int i = 0; paper && i < int(std::size(Papers)); ++i) {
@@ -78,7 +78,7 @@ std::optional<QString> Draw(const TMeshCalc& calc, const TDrawingRequest& reques
     }
 }
 
-constexpr TDrawingModuleApi Api { DrawingModuleVersion, KnownFormat, Paper, Draw };
+constexpr TDrawingModuleApi Api { DrawingModuleVersion, KnownFormat, PaperIndex, Draw };
 
 } // namespace
 

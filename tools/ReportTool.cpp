@@ -157,10 +157,10 @@ TToolResult RunOneCase(const TOptions& o, QDate today)
     return r;
 }
 
-// Keeps both outputs whole.
-class TKeptStreams : public TToolStreams {
+// Collects both outputs, whole, into a result.
+class TCollectingStreams : public TToolStreams {
 public:
-    explicit TKeptStreams(TToolResult& r)
+    explicit TCollectingStreams(TToolResult& r)
         : r_(r)
     {
     }
@@ -175,9 +175,9 @@ private:
     TToolResult& r_;
 };
 
-// Both outputs of a run written; standard output that cannot take them is reported, once, and
-// makes the run fail.
-int Written(TToolStreams& streams, const QByteArray& out, const QByteArray& err, int exitCode)
+// Writes both outputs of a run and returns its exit code; standard output that cannot take them
+// is reported, once, and makes the run fail.
+int WriteOutputs(TToolStreams& streams, const QByteArray& out, const QByteArray& err, int exitCode)
 {
     const bool written = streams.Out(out);
     streams.Err(err);
@@ -202,14 +202,14 @@ bool ProgressFits(int out, int err)
 int RunReportTool(const QStringList& args, TToolStreams& streams)
 {
     if (args.value(0) == u"--version")
-        return Written(streams, "gearmesh-report " GEARMESH_VERSION "\n", {}, ExitOk);
+        return WriteOutputs(streams, "gearmesh-report " GEARMESH_VERSION "\n", {}, ExitOk);
     TOptions o;
     if (const auto wrong = ParseArgs(args, o)) {
         streams.Err(UsageError(*wrong, o.unknownOption));
         return o.wrongValue ? ExitRefused : ExitUsage;
     }
     if (o.help)
-        return Written(streams, UsageText(), {}, ExitOk);
+        return WriteOutputs(streams, UsageText(), {}, ExitOk);
     if (o.search.on)
         return RunSearch(o, streams);
     if (o.batch) {
@@ -222,13 +222,13 @@ int RunReportTool(const QStringList& args, TToolStreams& streams)
         return RunBatch(s, streams);
     }
     const TToolResult r = RunOneCase(o, streams.Today());
-    return Written(streams, r.out, r.err, r.exitCode);
+    return WriteOutputs(streams, r.out, r.err, r.exitCode);
 }
 
 TToolResult RunReportTool(const QStringList& args)
 {
     TToolResult r;
-    TKeptStreams streams(r);
+    TCollectingStreams streams(r);
     r.exitCode = RunReportTool(args, streams);
     return r;
 }

@@ -32,13 +32,13 @@ qsizetype ExpectedJsonSize(const TReportText& report)
 // when asked for and "Выбор".
 bool RunGiven(const TCaseInputs& in, const TCaseSettings& s, TWorkflow& flow)
 {
-    flow.Edit(TField::edInputm, *in.m);
+    flow.Edit(TField::module, *in.m);
     if (!Done(flow.CalculateGiven(*in.z1, *in.z2, *in.x1, *in.x2)))
         return false;
     if (s.recalc && !Done(flow.Recalculate()))
         return false;
     if (in.koef) {
-        flow.Edit(TField::edKoef, *in.koef);
+        flow.Edit(TField::drawingScale, *in.koef);
         return Done(flow.ChooseCoef());
     }
     return true;
@@ -48,13 +48,13 @@ bool RunGiven(const TCaseInputs& in, const TCaseSettings& s, TWorkflow& flow)
 bool RunCommands(const TCaseInputs& in, const TCaseSettings& s, TWorkflow& flow)
 {
     flow.SetDecimalSeparator(s.sep);
-    flow.Edit(TField::edInputName, in.author);
+    flow.Edit(TField::author, in.author);
     if (in.Given())
         return RunGiven(in, s, flow);
     // "Ввод" and "Расчет"
-    flow.Edit(TField::edInputaw, *in.aw);
-    flow.Edit(TField::edInputu, *in.u);
-    flow.Edit(TField::edInputm, *in.m);
+    flow.Edit(TField::centreDistance, *in.aw);
+    flow.Edit(TField::ratio, *in.u);
+    flow.Edit(TField::module, *in.m);
     if (!Done(flow.Calculate()))
         return false;
     // The tooth numbers as the steps would leave them, and the shift for the new pair.
@@ -66,9 +66,9 @@ bool RunCommands(const TCaseInputs& in, const TCaseSettings& s, TWorkflow& flow)
         return false;
     if ((in.z1 || in.z2 || in.ksi1 || s.recalc) && !Done(flow.Recalculate()))
         return false;
-    // "Выбор" with the coefficient given as the text of edKoef.
+    // "Выбор" with the coefficient given as the text of drawingScale.
     if (in.koef) {
-        flow.Edit(TField::edKoef, *in.koef);
+        flow.Edit(TField::drawingScale, *in.koef);
         return Done(flow.ChooseCoef());
     }
     return true;
@@ -197,7 +197,7 @@ TCaseResult RunCase(const TCaseInputs& inputs, const TCaseSettings& settings, TS
             r.exitCode = ExitRefused;
             return r;
         }
-        r.checks.emplace(TMadeBy { [&] { return DesignChecks(*r.geometry); } });
+        r.checks.emplace(TResultOf { [&] { return DesignChecks(*r.geometry); } });
         RatePair(r.rating, *r.geometry, *r.checks, r.load, planner);
         // Within the inputs' domains the formulas keep their range; a fault beyond is the tool's
         // fault status, with the inputs that led to it.

@@ -19,7 +19,7 @@
 
 // The texts of one case, as the options or a row of a batch file give them.
 struct TCaseInputs {
-    QString author = DesignedText(TField::edInputName);
+    QString author = DesignedText(TField::author);
     std::optional<QString> aw, u, m, ksi1, koef;
     std::optional<std::int32_t> z1, z2;
     // A pair given by its data: m, z1, z2 and both shifts, without aw and u.

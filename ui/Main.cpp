@@ -2,6 +2,9 @@
 // widgets, the default button, "Таблица" and "Выход".
 #include "Main.h"
 
+#include <iterator>
+#include <utility>
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -32,6 +35,38 @@ constexpr QSize OuterSize(790, 514);
 
 // The verdict of the checks in gbScale: the free row left of "Чертеж" (x 152), level with it.
 constexpr int VerdictLeft = 8, VerdictTop = 68, VerdictWidth = 140, VerdictHeight = 17;
+
+// The objectName of the control that shows each field, in the order of TField.
+// clang-format off
+constexpr std::pair<TField, const char*> FieldControls[] = {
+    { TField::author,               "edInputName" },
+    { TField::centreDistance,       "edInputaw" },
+    { TField::ratio,                "edInputu" },
+    { TField::module,               "edInputm" },
+    { TField::z1,                   "edz1" },
+    { TField::z2,                   "edz2" },
+    { TField::estimatedZ1,          "lbRaschz1" },
+    { TField::actualRatio,          "lbProvu" },
+    { TField::ksi1,                 "edksi1" },
+    { TField::ksi2,                 "edksi2" },
+    { TField::ksiSum,               "lbksiSum" },
+    { TField::shiftCandidate1,      "lbe1" },
+    { TField::shiftCandidate2,      "lbe2" },
+    { TField::drawingScale,         "edKoef" },
+    { TField::scaledCentreDistance, "lbKoefaw" },
+};
+// clang-format on
+static_assert(std::size(FieldControls) == FieldCount, "a control for every field");
+constexpr bool InFieldOrder()
+{
+    for (int i = 0; i < FieldCount; ++i)
+        if (int(FieldControls[i].first) != i)
+            return false;
+    return true;
+}
+static_assert(InFieldOrder(), "the controls in the order of TField");
+
+const char* ControlName(TField field) { return FieldControls[int(field)].second; }
 
 } // namespace
 
@@ -68,21 +103,21 @@ void TForm1::BuildShown()
             child->show();
     }
     // The first control of the tab order starts with the focus, its text selected.
-    FocusField(TField::edInputName);
+    FocusField(TField::author);
 }
 
 TForm1::~TForm1() = default;
 
 TEdit* TForm1::FieldEdit(QWidget* parent, TField field, int left, int top, int width, int height)
 {
-    TEdit* edit = Edit(parent, FieldName(field), flow_.Text(field), left, top, width, height);
+    TEdit* edit = Edit(parent, ControlName(field), flow_.Text(field), left, top, width, height);
     fieldWidgets_[std::size_t(field)] = edit;
     return edit;
 }
 
 QLabel* TForm1::FieldLabel(QWidget* parent, TField field, int left, int top)
 {
-    QLabel* label = Label(parent, FieldName(field), flow_.Text(field), left, top);
+    QLabel* label = Label(parent, ControlName(field), flow_.Text(field), left, top);
     fieldWidgets_[std::size_t(field)] = label;
     return label;
 }
@@ -103,7 +138,7 @@ void TForm1::BuildControls()
     };
     // Created in tab order: Qt's focus chain follows the order of creation.
     GroupBox1 = Group(this, "GroupBox1", "Автор расчета", 0, 0, 321, 57);
-    edInputName = FieldEdit(GroupBox1, TField::edInputName, 8, 24, 209, 21);
+    edInputName = FieldEdit(GroupBox1, TField::author, 8, 24, 209, 21);
     edInputName->setAccessibleName(GroupBox1->title());
     btName = Button(GroupBox1, "btName", "Ввод", 240, 24);
 
@@ -111,9 +146,9 @@ void TForm1::BuildControls()
     Label1 = label(gbInputData, "Label1", "Межцентровое расстояние aw", 8, 24);
     Label2 = label(gbInputData, "Label2", "Передаточное отношение u", 8, 50);
     Label3 = label(gbInputData, "Label3", "Модуль m", 8, 76);
-    edInputaw = FieldEdit(gbInputData, TField::edInputaw, 168, 22, 73, 21);
-    edInputu = FieldEdit(gbInputData, TField::edInputu, 168, 50, 73, 21);
-    edInputm = FieldEdit(gbInputData, TField::edInputm, 168, 76, 73, 21);
+    edInputaw = FieldEdit(gbInputData, TField::centreDistance, 168, 22, 73, 21);
+    edInputu = FieldEdit(gbInputData, TField::ratio, 168, 50, 73, 21);
+    edInputm = FieldEdit(gbInputData, TField::module, 168, 76, 73, 21);
     btCalculation = Button(gbInputData, "btCalculation", "Расчет", 240, 104);
     Label1->setBuddy(edInputaw);
     Label2->setBuddy(edInputu);
@@ -121,28 +156,28 @@ void TForm1::BuildControls()
 
     gbTempData = Group(this, "gbTempData", "Промежуточные параметры (выбираемые)", 0, 200, 321, 145);
     Label4 = label(gbTempData, "Label4", "z1=", 8, 18);
-    edz1 = FieldEdit(gbTempData, TField::edz1, 40, 16, 33, 21);
+    edz1 = FieldEdit(gbTempData, TField::z1, 40, 16, 33, 21);
     edz1->setReadOnly(true);
     sbZ1 = Spin(gbTempData, "sbZ1", 72, 17);
     Label5 = label(gbTempData, "Label5", "z2=", 8, 42);
-    edz2 = FieldEdit(gbTempData, TField::edz2, 40, 42, 33, 21);
+    edz2 = FieldEdit(gbTempData, TField::z2, 40, 42, 33, 21);
     edz2->setReadOnly(true);
     sbZ2 = Spin(gbTempData, "sbZ2", 72, 43);
     Label20 = label(gbTempData, "Label20", "расчетное z1 =", 176, 20);
-    lbRaschz1 = FieldLabel(gbTempData, TField::lbRaschz1, 256, 20);
+    lbRaschz1 = FieldLabel(gbTempData, TField::estimatedZ1, 256, 20);
     Label17 = label(gbTempData, "Label17", "проверка: u =", 176, 40);
-    lbProvu = FieldLabel(gbTempData, TField::lbProvu, 256, 40);
+    lbProvu = FieldLabel(gbTempData, TField::actualRatio, 256, 40);
     Label6 = label(gbTempData, "Label6", "ksi sum =", 136, 70);
-    lbksiSum = FieldLabel(gbTempData, TField::lbksiSum, 184, 70);
+    lbksiSum = FieldLabel(gbTempData, TField::ksiSum, 184, 70);
     Label8 = label(gbTempData, "Label8", "ksi1 =", 8, 74);
-    edksi1 = FieldEdit(gbTempData, TField::edksi1, 40, 74, 81, 21);
+    edksi1 = FieldEdit(gbTempData, TField::ksi1, 40, 74, 81, 21);
     Label9 = label(gbTempData, "Label9", "ksi2 =", 8, 98);
-    edksi2 = FieldEdit(gbTempData, TField::edksi2, 40, 98, 81, 21);
+    edksi2 = FieldEdit(gbTempData, TField::ksi2, 40, 98, 81, 21);
     edksi2->setEnabled(false);
     Label10 = label(gbTempData, "Label10", "e1 =", 136, 88);
-    lbe1 = FieldLabel(gbTempData, TField::lbe1, 160, 88);
+    lbe1 = FieldLabel(gbTempData, TField::shiftCandidate1, 160, 88);
     Label11 = label(gbTempData, "Label11", "e2 =", 224, 88);
-    lbe2 = FieldLabel(gbTempData, TField::lbe2, 248, 88);
+    lbe2 = FieldLabel(gbTempData, TField::shiftCandidate2, 248, 88);
     dtTabel = Button(gbTempData, "dtTabel", "Таблица", 152, 112);
     btRecalculation = Button(gbTempData, "btRecalculation", "Перерасчет", 240, 112);
     Label4->setBuddy(edz1);
@@ -161,11 +196,11 @@ void TForm1::BuildControls()
 
     gbScale = Group(this, "gbScale", "Выбор масштаба", 0, 344, 321, 97);
     Label14 = label(gbScale, "Label14", "Коэффициент увеличения", 8, 18);
-    edKoef = FieldEdit(gbScale, TField::edKoef, 144, 16, 33, 21);
+    edKoef = FieldEdit(gbScale, TField::drawingScale, 144, 16, 33, 21);
     edKoef->setReadOnly(true);
     sbKoef = Spin(gbScale, "sbKoef", 176, 17);
     Label15 = label(gbScale, "Label15", "Межцентровое растояние на чертеже (мм) = ", 8, 40);
-    lbKoefaw = FieldLabel(gbScale, TField::lbKoefaw, 240, 40);
+    lbKoefaw = FieldLabel(gbScale, TField::scaledCentreDistance, 240, 40);
     btCoefChoice = Button(gbScale, "btCoefChoice", "Выбор", 240, 64);
     btDrawing = Button(gbScale, "btDrawing", "Чертеж", 152, 64);
     // In the free room left of "Чертеж": the verdict of the checks, with their findings as its tip.
@@ -175,14 +210,14 @@ void TForm1::BuildControls()
     Label14->setBuddy(edKoef);
 
     // The groups and buttons in the workflow's initial state.
-    Switched(TSwitch::gbInputData, gbInputData);
-    Switched(TSwitch::gbTempData, gbTempData);
-    Switched(TSwitch::gbScale, gbScale);
-    Switched(TSwitch::btCalculation, btCalculation);
-    Switched(TSwitch::btCoefChoice, btCoefChoice);
-    Switched(TSwitch::btSave, btSave);
-    Switched(TSwitch::btPrint, btPrint);
-    Switched(TSwitch::btRecalculation, btRecalculation);
+    Switched(TSwitch::inputGroup, gbInputData);
+    Switched(TSwitch::intermediateGroup, gbTempData);
+    Switched(TSwitch::scaleGroup, gbScale);
+    Switched(TSwitch::calculation, btCalculation);
+    Switched(TSwitch::scaleChoice, btCoefChoice);
+    Switched(TSwitch::save, btSave);
+    Switched(TSwitch::print, btPrint);
+    Switched(TSwitch::recalculation, btRecalculation);
     for (std::size_t i = 0; i < std::size(Followers); ++i) {
         // Every follower is one of the buttons made above.
         QWidget* button = findChild<QWidget*>(QString::fromLatin1(Followers[i].name));
@@ -243,7 +278,7 @@ void TForm1::UserEdited(TField field, const QString& text)
 {
     if (applying_)
         return;
-    if (field == TField::edksi1)
+    if (field == TField::ksi1)
         flow_.ChangeKsi1(text);
     else
         flow_.Edit(field, text);

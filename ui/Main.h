@@ -26,6 +26,15 @@ class TSearchWindow;
 class TSpinButton;
 struct TVariant;
 
+// A button of the window that has no column of its own: it is enabled exactly
+// when the switch it follows is on, through every transition.
+struct TFollower {
+    const char* name; // the button's objectName
+    TSwitch follows;
+};
+// "Чертеж" opens the drawing of the pair that "Выбор" scales.
+inline constexpr TFollower Followers[] = { { "btDrawing", TSwitch::scaleChoice } };
+
 // The window copies the workflow's texts and switches to its widgets as they
 // change, hands the user's texts and clicks to the workflow, and shows its
 // messages and faults in message boxes.

@@ -84,7 +84,7 @@ void TForm1::ShowGeometry(const TMeshCalc* geometry)
         drawingPanel_->SetTables(meshWindow_->SheetTables());
     }
     // A pair that cannot be drawn shows the reason in the view.
-    drawingPanel_->SetDrawing(*geometry, geometry->koef, flow_.Text(TField::edInputName), sep);
+    drawingPanel_->SetDrawing(*geometry, geometry->koef, flow_.Text(TField::author), sep);
 }
 
 void TForm1::PrintSheet()

@@ -28,9 +28,9 @@ void TForm1::OpenSearch()
             [this](const TVariant& v) { Guard([this, &v] { EnterVariant(v); }); });
     }
     TSearchStart start;
-    start.aw = flow_.Text(TField::edInputaw);
-    start.u = flow_.Text(TField::edInputu);
-    start.m = flow_.Text(TField::edInputm);
+    start.aw = flow_.Text(TField::centreDistance);
+    start.u = flow_.Text(TField::ratio);
+    start.m = flow_.Text(TField::module);
     start.sep = flow_.DecimalSeparator();
     if (meshWindow_) {
         for (int f = 0; f < LoadFieldCount; ++f)
@@ -54,7 +54,7 @@ void TForm1::ShowVariant(const TVariant& variant)
     const QChar sep = flow_.DecimalSeparator();
     meshWindow_->UpdateFromRecord(calc, calc.koef, sep);
     drawingPanel_->SetTables(meshWindow_->SheetTables());
-    drawingPanel_->SetDrawing(calc, calc.koef, flow_.Text(TField::edInputName), sep);
+    drawingPanel_->SetDrawing(calc, calc.koef, flow_.Text(TField::author), sep);
     meshWindow_->show();
 }
 
@@ -65,14 +65,14 @@ void TForm1::EnterVariant(const TVariant& variant)
         MessageBox(over, QStringLiteral("Вариант нельзя ввести в расчет: ") + why + u'.');
     };
     // The inputs are there to type into only after "Ввод".
-    if (!flow_.IsOn(TSwitch::gbInputData)) {
+    if (!flow_.IsOn(TSwitch::inputGroup)) {
         refuse(QStringLiteral("сначала введите автора расчета («Ввод»)"));
         return;
     }
     const QChar sep = flow_.DecimalSeparator();
     const TGivenPair pair = PairOf(variant);
     const TPairEntry entry = PairEntry(pair, variant.aw, sep);
-    const TEntryOutcome outcome = TryEntry(entry, pair, variant.aw, flow_.Text(TField::edInputName), sep);
+    const TEntryOutcome outcome = TryEntry(entry, pair, variant.aw, flow_.Text(TField::author), sep);
     if (outcome.refused) {
         refuse(*outcome.refused);
         return;

@@ -39,17 +39,17 @@ protected:
     TFlags Flags() const
     {
         const auto on = [this](TSwitch sw) { return flow.IsOn(sw); };
-        return { on(TSwitch::gbInputData), on(TSwitch::gbTempData), on(TSwitch::gbScale),
-            on(TSwitch::btCalculation), on(TSwitch::btCoefChoice), on(TSwitch::btSave), on(TSwitch::btPrint),
-            on(TSwitch::btRecalculation) };
+        return { on(TSwitch::inputGroup), on(TSwitch::intermediateGroup), on(TSwitch::scaleGroup),
+            on(TSwitch::calculation), on(TSwitch::scaleChoice), on(TSwitch::save), on(TSwitch::print),
+            on(TSwitch::recalculation) };
     }
     // "Ввод" and "Расчет" with the inputs given (the designed ones otherwise).
     TOutcome Calculate(const char* aw = "195", const char* u = "2", const char* m = "8")
     {
         flow.Name();
-        flow.Edit(TField::edInputaw, QString::fromLatin1(aw));
-        flow.Edit(TField::edInputu, QString::fromLatin1(u));
-        flow.Edit(TField::edInputm, QString::fromLatin1(m));
+        flow.Edit(TField::centreDistance, QString::fromLatin1(aw));
+        flow.Edit(TField::ratio, QString::fromLatin1(u));
+        flow.Edit(TField::module, QString::fromLatin1(m));
         return flow.Calculate();
     }
     QString Text(TField field) const { return flow.Text(field); }

@@ -8,7 +8,7 @@ namespace {
 
 TSwitches SwitchesOf(const TFlags& f)
 {
-    return { f.input, f.temp, f.scale, f.calculation, f.choice, f.save, f.print, f.recalculation };
+    return { f.input, f.intermediate, f.scale, f.calculation, f.choice, f.save, f.print, f.recalculation };
 }
 
 TFlags FlagsOf(const TSwitches& s) { return { s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7] }; }
@@ -32,7 +32,7 @@ TEST(StateTable, EveryCommandLeadsToItsState)
     };
     const TCase cases[] = {
         { 1, { T::NameAccepted }, 2 },
-        // "Расчет": the pair shown, the shift displayed (its edksi1 change first), the results.
+        // "Расчет": the pair shown, the shift displayed (its ksi1 change first), the results.
         { 2, { T::Ksi1Changed, T::ShiftShown, T::PairShown, T::Calculated }, 3 },
         { 3, { T::CoefChosen }, 4 },
         { 4, { T::CoefChosen }, 4 },
@@ -58,7 +58,7 @@ TEST(StateTable, OnlyTheStepsTouchRecalculation)
 {
     for (int t = 0; t <= int(TTransition::NewCalc); ++t) {
         const auto transition = TTransition(t);
-        const TMove move = MovesOf(transition)[std::size_t(TSwitch::btRecalculation)];
+        const TMove move = MovesOf(transition)[std::size_t(TSwitch::recalculation)];
         const bool step = transition == TTransition::StepAccepted || transition == TTransition::StepRefused
             || transition == TTransition::Start;
         EXPECT_EQ(move != TMove::Keep, step) << "transition " << t;

@@ -14,10 +14,10 @@ bool SameRecord(const TMeshCalc& a, const TMeshCalc& b) { return std::memcmp(&a,
 TEST_F(WorkflowTest, StartsWithTheDesignedTextsInStateOne)
 {
     EXPECT_EQ(Flags(), StateFlags(1));
-    EXPECT_EQ(Text(TField::edInputName), "Автор");
-    EXPECT_EQ(Text(TField::edInputaw), "195");
-    EXPECT_EQ(Text(TField::edksi1), "edksi1");
-    EXPECT_EQ(Text(TField::edKoef), "");
+    EXPECT_EQ(Text(TField::author), "Автор");
+    EXPECT_EQ(Text(TField::centreDistance), "195");
+    EXPECT_EQ(Text(TField::ksi1), "edksi1");
+    EXPECT_EQ(Text(TField::drawingScale), "");
     EXPECT_EQ(flow.DecimalSeparator(), u'.');
     EXPECT_FALSE(flow.Geometry());
     EXPECT_TRUE(view.texts.empty()) << "nothing is told before a command";
@@ -25,15 +25,15 @@ TEST_F(WorkflowTest, StartsWithTheDesignedTextsInStateOne)
 
 TEST_F(WorkflowTest, NameNeedsATextAndMovesTheFocus)
 {
-    flow.Edit(TField::edInputName, QString());
+    flow.Edit(TField::author, QString());
     EXPECT_EQ(flow.Name(), TOutcome::Stopped);
     EXPECT_EQ(Notices(), std::vector { Message("Введите Ф.И.О. автора расчета") });
-    EXPECT_EQ(view.focused, std::vector { TField::edInputName });
+    EXPECT_EQ(view.focused, std::vector { TField::author });
     EXPECT_EQ(Flags(), StateFlags(1));
 
-    flow.Edit(TField::edInputName, QStringLiteral(" "));
+    flow.Edit(TField::author, QStringLiteral(" "));
     EXPECT_EQ(flow.Name(), TOutcome::Done);
-    EXPECT_EQ(view.focused.back(), TField::edInputaw);
+    EXPECT_EQ(view.focused.back(), TField::centreDistance);
     EXPECT_EQ(Flags(), StateFlags(2));
 }
 
@@ -61,7 +61,7 @@ TEST_F(WorkflowTest, NameWithAControlCharacterIsRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        flow.Edit(TField::edInputName, c.name);
+        flow.Edit(TField::author, c.name);
         view.notices.clear();
         view.focused.clear();
         if (!c.message) {
@@ -72,21 +72,21 @@ TEST_F(WorkflowTest, NameWithAControlCharacterIsRefused)
         }
         EXPECT_EQ(flow.Name(), TOutcome::Stopped);
         EXPECT_EQ(Notices(), std::vector { Message(c.message) });
-        EXPECT_EQ(view.focused, std::vector { TField::edInputName });
+        EXPECT_EQ(view.focused, std::vector { TField::author });
         EXPECT_EQ(Flags(), StateFlags(1));
-        EXPECT_EQ(Text(TField::edInputName), c.name) << "the name is kept to be corrected";
+        EXPECT_EQ(Text(TField::author), c.name) << "the name is kept to be corrected";
     }
     // Typed after "Ввод", it stops "Расчет" before anything is written.
-    flow.Edit(TField::edInputName, QStringLiteral("a"));
+    flow.Edit(TField::author, QStringLiteral("a"));
     ASSERT_EQ(flow.Name(), TOutcome::Done);
-    flow.Edit(TField::edInputName, QStringLiteral("a\r\nb"));
+    flow.Edit(TField::author, QStringLiteral("a\r\nb"));
     view.notices.clear();
     EXPECT_EQ(flow.Calculate(), TOutcome::Stopped);
     const std::vector<TNotice> notices = Notices();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_TRUE(notices[0].text.contains(u"U+000D (позиция 2)"));
     EXPECT_TRUE(view.report.isEmpty());
-    EXPECT_EQ(view.focused.back(), TField::edInputName);
+    EXPECT_EQ(view.focused.back(), TField::author);
     EXPECT_FALSE(flow.Geometry());
 }
 
@@ -95,16 +95,17 @@ TEST_F(WorkflowTest, DesignedInputsFillEveryTextAndTheReport)
     EXPECT_EQ(Calculate(), TOutcome::Done);
     EXPECT_TRUE(Notices().empty());
     EXPECT_EQ(view.report, DefaultReport());
-    const std::pair<TField, const char*> shown[] = { { TField::edz1, "16" }, { TField::edz2, "32" },
-        { TField::lbProvu, "2.00" }, { TField::lbRaschz1, "16.25" }, { TField::lbksiSum, "0.3960" },
-        { TField::edksi1, "0.198000" }, { TField::edksi2, "0.198000" }, { TField::lbe1, "0.19800" },
-        { TField::lbe2, "0.05882" }, { TField::edKoef, "5.00" }, { TField::lbKoefaw, "975.00" } };
+    const std::pair<TField, const char*> shown[] = { { TField::z1, "16" }, { TField::z2, "32" },
+        { TField::actualRatio, "2.00" }, { TField::estimatedZ1, "16.25" }, { TField::ksiSum, "0.3960" },
+        { TField::ksi1, "0.198000" }, { TField::ksi2, "0.198000" }, { TField::shiftCandidate1, "0.19800" },
+        { TField::shiftCandidate2, "0.05882" }, { TField::drawingScale, "5.00" },
+        { TField::scaledCentreDistance, "975.00" } };
     for (const auto& [field, text] : shown)
-        EXPECT_EQ(Text(field), text) << FieldName(field);
+        EXPECT_EQ(Text(field), text) << "field " << int(field);
     EXPECT_EQ(Flags(), StateFlags(3));
     EXPECT_EQ(calc.koef, 5.0);
-    // The change of edksi1 wrote its provisional ksi2 before the display wrote the final one.
-    EXPECT_EQ(view.TextsOf(TField::edksi2), QStringList({ "0.1980", "0.198000" }));
+    // The change of ksi1 wrote its provisional ksi2 before the display wrote the final one.
+    EXPECT_EQ(view.TextsOf(TField::ksi2), QStringList({ "0.1980", "0.198000" }));
     ASSERT_TRUE(flow.Geometry());
     EXPECT_TRUE(SameRecord(*flow.Geometry(), calc));
     EXPECT_EQ(view.geometries.back(), &*flow.Geometry());
@@ -114,7 +115,7 @@ TEST_F(WorkflowTest, SettingTheTextAFieldHoldsRaisesNothing)
 {
     Calculate();
     flow.NewCalc();
-    flow.Edit(TField::edInputName, QStringLiteral("Автор"));
+    flow.Edit(TField::author, QStringLiteral("Автор"));
     view.texts.clear();
     EXPECT_EQ(Calculate(), TOutcome::Done);
     // The same inputs give the texts the fields already hold: nothing is told.
@@ -127,7 +128,7 @@ struct TRefusal {
     const char* u;
     const char* m;
     TNotice notice;
-    TField focused = TField::edInputName; // for a text that is no number
+    TField focused = TField::author; // for a text that is no number
 };
 
 class CalculationRefusal : public WorkflowTest, public ::testing::WithParamInterface<TRefusal> { };
@@ -138,7 +139,7 @@ TEST_P(CalculationRefusal, ShowsItsMessageAndAppendsNothing)
     EXPECT_EQ(Calculate(c.aw, c.u, c.m), TOutcome::Stopped);
     EXPECT_EQ(Notices(), std::vector { c.notice });
     EXPECT_TRUE(view.report.isEmpty());
-    EXPECT_TRUE(Flags().input && !Flags().temp && !Flags().scale && Flags().calculation);
+    EXPECT_TRUE(Flags().input && !Flags().intermediate && !Flags().scale && Flags().calculation);
     EXPECT_FALSE(flow.Geometry());
     if (c.notice.text.startsWith(QStringLiteral("Ошибочная"))) {
         EXPECT_EQ(view.focused.back(), c.focused);
@@ -147,9 +148,9 @@ TEST_P(CalculationRefusal, ShowsItsMessageAndAppendsNothing)
 
 INSTANTIATE_TEST_SUITE_P(Inputs, CalculationRefusal,
     ::testing::Values(
-        TRefusal { "195", "abc", "8", Message("Ошибочная запись числа \"abc\""), TField::edInputu },
-        TRefusal { "", "2", "8", Message("Ошибочная запись числа \"\""), TField::edInputaw },
-        TRefusal { "195", "2", "1e500", Message("Ошибочная запись числа \"1e500\""), TField::edInputm },
+        TRefusal { "195", "abc", "8", Message("Ошибочная запись числа \"abc\""), TField::ratio },
+        TRefusal { "", "2", "8", Message("Ошибочная запись числа \"\""), TField::centreDistance },
+        TRefusal { "195", "2", "1e500", Message("Ошибочная запись числа \"1e500\""), TField::module },
         TRefusal { "195", "3.2", "8", Message("Не удается подобрать z1 и z2") },
         TRefusal { "10", "2", "8", Message("При выбранных параметрах расчет невозможен!") },
         TRefusal { "51", "2", "2", Message("Не предусмотренное программой условие: e1=e2!") },
@@ -166,11 +167,12 @@ TEST_F(WorkflowTest, FieldsReadBeforeABadOneKeepTheirValues)
 TEST_F(WorkflowTest, TheAngleRefusalResetsTheShiftDisplay)
 {
     Calculate("10", "2", "8");
-    for (TField field : { TField::edksi1, TField::edksi2, TField::lbksiSum, TField::lbe1, TField::lbe2 })
-        EXPECT_EQ(Text(field), "0000") << FieldName(field);
-    EXPECT_EQ(Text(TField::lbProvu), "0");
-    // "0000" in edksi1 raised its change, which disabled "Выбор".
-    EXPECT_EQ(view.TextsOf(TField::edksi2), QStringList({ "0.0000", "0000" }));
+    for (TField field :
+        { TField::ksi1, TField::ksi2, TField::ksiSum, TField::shiftCandidate1, TField::shiftCandidate2 })
+        EXPECT_EQ(Text(field), "0000") << "field " << int(field);
+    EXPECT_EQ(Text(TField::actualRatio), "0");
+    // "0000" in ksi1 raised its change, which disabled "Выбор".
+    EXPECT_EQ(view.TextsOf(TField::ksi2), QStringList({ "0.0000", "0000" }));
     EXPECT_FALSE(Flags().choice);
     // The next successful calculation enables it again.
     Notices();
@@ -181,7 +183,7 @@ TEST_F(WorkflowTest, TheAngleRefusalResetsTheShiftDisplay)
 TEST_F(WorkflowTest, BadNumberQuotesTheWholeTextUnlessALimitIsSet)
 {
     const QString longText = QString(199, u'x') + QString::fromUtf8("😀") + QStringLiteral("tail");
-    flow.Edit(TField::edInputu, longText);
+    flow.Edit(TField::ratio, longText);
     flow.Calculate();
     EXPECT_EQ(Notices().at(0).text, QStringLiteral("Ошибочная запись числа \"") + longText + u'"');
 
@@ -190,7 +192,7 @@ TEST_F(WorkflowTest, BadNumberQuotesTheWholeTextUnlessALimitIsSet)
     // Cut before the surrogate pair that would be split at 200.
     EXPECT_EQ(Notices().at(0).text,
         QStringLiteral("Ошибочная запись числа \"") + QString(199, u'x') + QStringLiteral("…\""));
-    flow.Edit(TField::edInputu, QString(200, u'y'));
+    flow.Edit(TField::ratio, QString(200, u'y'));
     flow.Calculate();
     EXPECT_EQ(Notices().at(0).text, QStringLiteral("Ошибочная запись числа \"") + QString(200, u'y') + u'"');
 }
@@ -201,7 +203,7 @@ TEST_F(WorkflowTest, FaultsEndTheCommandWhereTheyHappen)
     EXPECT_EQ(Calculate("5", "2", "8"), TOutcome::Fault);
     EXPECT_EQ(
         Notices(), std::vector { Fault(TNoticeKind::ArithmeticFault, "Invalid floating point operation") });
-    EXPECT_EQ(Text(TField::edz1), "0");
+    EXPECT_EQ(Text(TField::z1), "0");
     EXPECT_TRUE(view.report.isEmpty());
     EXPECT_EQ(Flags(), StateFlags(2));
 
@@ -211,7 +213,7 @@ TEST_F(WorkflowTest, FaultsEndTheCommandWhereTheyHappen)
         Notices(), std::vector { Fault(TNoticeKind::ArithmeticFault, "Floating point division by zero") });
     EXPECT_EQ(view.report.size(), 4);
     TFlags groupShown = StateFlags(2);
-    groupShown.temp = true;
+    groupShown.intermediate = true;
     EXPECT_EQ(Flags(), groupShown);
     EXPECT_FALSE(flow.Geometry());
 }
@@ -221,16 +223,16 @@ TEST_F(WorkflowTest, StepsBreakAndRestoreTheRatioBeforeRecalculation)
     Calculate();
     const qsizetype reportLines = view.report.size();
     EXPECT_EQ(flow.Z1Up(), TOutcome::Done);
-    EXPECT_EQ(Text(TField::edz1), "17");
-    EXPECT_EQ(Text(TField::lbProvu), "1.88");
+    EXPECT_EQ(Text(TField::z1), "17");
+    EXPECT_EQ(Text(TField::actualRatio), "1.88");
     EXPECT_EQ(Flags(), StateFlags(5));
     EXPECT_EQ(flow.Recalculate(), TOutcome::Stopped);
     EXPECT_EQ(Notices(), std::vector { Message("Не выполняется заданное u") });
 
     flow.Z2Up();
-    EXPECT_EQ(Text(TField::lbProvu), "1.94");
+    EXPECT_EQ(Text(TField::actualRatio), "1.94");
     flow.Z2Up();
-    EXPECT_EQ(Text(TField::edz2), "34");
+    EXPECT_EQ(Text(TField::z2), "34");
     EXPECT_EQ(view.report.size(), reportLines) << "steps append nothing";
     ASSERT_EQ(flow.Geometry()->z1, 16) << "the geometry stays that of the last calculation";
 
@@ -269,13 +271,13 @@ TEST_F(WorkflowTest, RefusedStepDisablesRecalculationUntilAStepSucceeds)
     Calculate();
     flow.SetToothNumbers(20, 32);
     EXPECT_EQ(Notices(), std::vector { Message("При выбранных параметрах расчет невозможен!") });
-    EXPECT_EQ(Text(TField::edz1), "20");
-    EXPECT_EQ(Text(TField::lbProvu), "0");
+    EXPECT_EQ(Text(TField::z1), "20");
+    EXPECT_EQ(Text(TField::actualRatio), "0");
     EXPECT_EQ(Flags(), StateFlags(5, false));
 
     flow.NewCalc();
     EXPECT_EQ(Flags(), StateFlags(1, false));
-    flow.Edit(TField::edInputName, QStringLiteral("Автор"));
+    flow.Edit(TField::author, QStringLiteral("Автор"));
     Calculate();
     EXPECT_EQ(Flags(), StateFlags(3, false));
     flow.Z1Up();
@@ -287,27 +289,27 @@ TEST_F(WorkflowTest, StepToZ1ZeroFaultsKeepingTheTexts)
     Calculate();
     flow.SetToothNumbers(1, 32);
     const TFlags before = Flags();
-    const QString ratio = Text(TField::lbProvu);
+    const QString ratio = Text(TField::actualRatio);
     EXPECT_EQ(flow.Z1Down(), TOutcome::Fault);
     EXPECT_EQ(
         Notices(), std::vector { Fault(TNoticeKind::ArithmeticFault, "Floating point division by zero") });
     EXPECT_EQ(calc.z1, 0);
-    EXPECT_EQ(Text(TField::edz1), "1");
-    EXPECT_EQ(Text(TField::lbProvu), ratio);
+    EXPECT_EQ(Text(TField::z1), "1");
+    EXPECT_EQ(Text(TField::actualRatio), ratio);
     EXPECT_EQ(Flags(), before);
 
     EXPECT_EQ(flow.Z2Up(), TOutcome::Fault);
     EXPECT_EQ(calc.z2, 33);
-    EXPECT_EQ(Text(TField::edz2), "32");
+    EXPECT_EQ(Text(TField::z2), "32");
     EXPECT_EQ(flow.Recalculate(), TOutcome::Fault);
     Notices();
 
-    // A step of z1 does not rewrite edz2.
+    // A step of z1 does not rewrite z2.
     flow.Z1Down();
     Notices();
-    EXPECT_EQ(Text(TField::edz1), "-1");
-    EXPECT_EQ(Text(TField::lbProvu), "-33.00");
-    EXPECT_EQ(Text(TField::edz2), "32");
+    EXPECT_EQ(Text(TField::z1), "-1");
+    EXPECT_EQ(Text(TField::actualRatio), "-33.00");
+    EXPECT_EQ(Text(TField::z2), "32");
 }
 
 TEST_F(WorkflowTest, ToothNumbersWrapLikeAMachineInt)
@@ -316,10 +318,10 @@ TEST_F(WorkflowTest, ToothNumbersWrapLikeAMachineInt)
     calc.z1 = INT32_MAX;
     flow.Z1Up();
     EXPECT_EQ(calc.z1, INT32_MIN);
-    EXPECT_EQ(Text(TField::edz1), "-2147483648");
+    EXPECT_EQ(Text(TField::z1), "-2147483648");
     flow.Z1Down();
     EXPECT_EQ(calc.z1, INT32_MAX);
-    EXPECT_EQ(Text(TField::edz1), "2147483647");
+    EXPECT_EQ(Text(TField::z1), "2147483647");
 }
 
 TEST_F(WorkflowTest, ChangeOfKsi1PreviewsKsi2AndRecalculationReadsBoth)
@@ -331,7 +333,7 @@ TEST_F(WorkflowTest, ChangeOfKsi1PreviewsKsi2AndRecalculationReadsBoth)
               { "0.198000", "0.1980" }, { "0.25", "0.1460" } };
     for (const auto& [typed, ksi2] : previews) {
         EXPECT_EQ(flow.ChangeKsi1(QString::fromLatin1(typed)), TOutcome::Done);
-        EXPECT_EQ(Text(TField::edksi2), ksi2) << typed;
+        EXPECT_EQ(Text(TField::ksi2), ksi2) << typed;
         EXPECT_EQ(Flags(), StateFlags(5));
     }
     EXPECT_EQ(calc.ksi1, 0.198) << "the preview stores nothing";
@@ -340,7 +342,7 @@ TEST_F(WorkflowTest, ChangeOfKsi1PreviewsKsi2AndRecalculationReadsBoth)
     EXPECT_EQ(calc.ksi1, 0.25);
     EXPECT_EQ(calc.ksi2, 0.146);
     EXPECT_EQ(view.report.mid(view.report.size() - 12)[4], " ksiSum=0.396   ksi1=0.25   ksi2=0.146");
-    EXPECT_EQ(Text(TField::edksi1), "0.25") << "the recalculation does not redistribute";
+    EXPECT_EQ(Text(TField::ksi1), "0.25") << "the recalculation does not redistribute";
     EXPECT_EQ(Flags(), StateFlags(3));
 }
 
@@ -351,7 +353,7 @@ TEST_F(WorkflowTest, RecalculationWithAKsi1ThatIsNoNumberAppendsNothing)
     flow.ChangeKsi1(QStringLiteral("0,2"));
     EXPECT_EQ(flow.Recalculate(), TOutcome::Stopped);
     EXPECT_EQ(Notices(), std::vector { Message("Ошибочная запись числа \"0,2\"") });
-    EXPECT_EQ(view.focused.back(), TField::edksi1);
+    EXPECT_EQ(view.focused.back(), TField::ksi1);
     EXPECT_EQ(calc.ksi1, 0.198);
     EXPECT_EQ(view.report, report);
 }
@@ -377,8 +379,8 @@ TEST_F(WorkflowTest, KoefStepsAccumulateAndChoiceReadsTheShownValueBack)
     for (int i = 0; i < 10; ++i)
         flow.KoefUp();
     EXPECT_EQ(calc.koef, 5.9999999999999964);
-    EXPECT_EQ(Text(TField::edKoef), "6.00");
-    EXPECT_EQ(Text(TField::lbKoefaw), "1170.00");
+    EXPECT_EQ(Text(TField::drawingScale), "6.00");
+    EXPECT_EQ(Text(TField::scaledCentreDistance), "1170.00");
     EXPECT_EQ(flow.Geometry()->koef, calc.koef) << "the geometry follows the scale";
     EXPECT_EQ(Flags(), StateFlags(3));
 
@@ -390,8 +392,8 @@ TEST_F(WorkflowTest, KoefStepsAccumulateAndChoiceReadsTheShownValueBack)
 
     for (int i = 0; i < 61; ++i)
         flow.KoefDown();
-    EXPECT_EQ(Text(TField::edKoef), "-0.10");
-    EXPECT_EQ(Text(TField::lbKoefaw), "-19.50");
+    EXPECT_EQ(Text(TField::drawingScale), "-0.10");
+    EXPECT_EQ(Text(TField::scaledCentreDistance), "-19.50");
     EXPECT_EQ(Flags(), StateFlags(4)) << "koef steps change no switch";
 }
 
@@ -417,7 +419,7 @@ TEST_F(WorkflowTest, ChoiceAfterTheSeparatorChangedIsAFaultThatLosesNothing)
     EXPECT_EQ(Flags(), StateFlags(4));
 
     flow.KoefUp();
-    EXPECT_EQ(Text(TField::edKoef), "5,10");
+    EXPECT_EQ(Text(TField::drawingScale), "5,10");
     EXPECT_EQ(flow.ChooseCoef(), TOutcome::Done);
     EXPECT_EQ(view.report.back(), " rn1tan=135,93   rn2tan=271,86");
 }
@@ -428,14 +430,14 @@ TEST_F(WorkflowTest, NewCalcEmptiesTheReportAndKeepsTheRecord)
     flow.ChooseCoef();
     flow.Z1Up();
     const TMeshCalc before = calc;
-    const QString ksi1 = Text(TField::edksi1);
+    const QString ksi1 = Text(TField::ksi1);
     EXPECT_EQ(flow.NewCalc(), TOutcome::Done);
     EXPECT_TRUE(view.report.isEmpty());
-    EXPECT_EQ(Text(TField::edInputName), "");
-    EXPECT_EQ(view.focused.back(), TField::edInputName);
+    EXPECT_EQ(Text(TField::author), "");
+    EXPECT_EQ(view.focused.back(), TField::author);
     EXPECT_EQ(Flags(), StateFlags(1));
     EXPECT_TRUE(SameRecord(calc, before));
-    EXPECT_EQ(Text(TField::edksi1), ksi1);
+    EXPECT_EQ(Text(TField::ksi1), ksi1);
     EXPECT_FALSE(flow.Geometry());
     EXPECT_EQ(view.geometries.back(), nullptr);
 }
@@ -446,8 +448,8 @@ TEST_F(WorkflowTest, CommaSeparatorReadsAndWritesCommas)
     EXPECT_EQ(Calculate("195", "2.5", "8"), TOutcome::Stopped);
     Notices();
     EXPECT_EQ(Calculate("195", "2,5", "8"), TOutcome::Done);
-    EXPECT_EQ(Text(TField::lbProvu), "2,50");
-    EXPECT_EQ(Text(TField::edKoef), "5,00");
+    EXPECT_EQ(Text(TField::actualRatio), "2,50");
+    EXPECT_EQ(Text(TField::drawingScale), "5,00");
     EXPECT_EQ(view.report[2], " aw=195   m=8   u=2,5");
     EXPECT_TRUE(view.report[9].startsWith(" rd1=56,00"));
 }
@@ -465,8 +467,8 @@ TEST(WorkflowThreads, CasesRunSideBySideGiveTheirOwnResults)
     const auto run = [](const TCase& c) {
         TRecordedWorkflow w;
         w.flow.SetDecimalSeparator(c.sep);
-        w.flow.Edit(TField::edInputaw, QString::fromLatin1(c.aw));
-        w.flow.Edit(TField::edInputu, QString::fromLatin1(c.u));
+        w.flow.Edit(TField::centreDistance, QString::fromLatin1(c.aw));
+        w.flow.Edit(TField::ratio, QString::fromLatin1(c.u));
         if (w.flow.Calculate() == TOutcome::Done) {
             w.flow.KoefUp();
             w.flow.ChooseCoef();

@@ -39,7 +39,7 @@ QStringList DefaultScaledBlock()
 
 void PrintTo(const TFlags& f, std::ostream* os)
 {
-    *os << "{input " << f.input << ", temp " << f.temp << ", scale " << f.scale << ", Расчет "
+    *os << "{input " << f.input << ", intermediate " << f.intermediate << ", scale " << f.scale << ", Расчет "
         << f.calculation << ", Выбор " << f.choice << ", Сохранить " << f.save << ", Печать " << f.print
         << ", Перерасчет " << f.recalculation << "}";
 }
@@ -49,7 +49,7 @@ TFlags StateFlags(int state, bool recalculation)
     // The table of the window's states, written here once for every test.
     // clang-format off
     static constexpr TFlags States[] = {
-        //  input  temp   scale  calc   choice save   print
+        //  input  inter  scale  calc   choice save   print
         {},
         { false, false, false, true,  true,  false, false, true }, // 1 author
         { true,  false, false, true,  true,  false, false, true }, // 2 input
@@ -65,12 +65,12 @@ TFlags StateFlags(int state, bool recalculation)
 
 int StateOf(const TFlags& f)
 {
-    if (f.save != f.print || (f.scale && !f.temp))
+    if (f.save != f.print || (f.scale && !f.intermediate))
         return 0;
     if (!f.input)
-        return !f.temp && f.calculation && !f.save ? 1 : 0;
+        return !f.intermediate && f.calculation && !f.save ? 1 : 0;
     if (!f.scale)
-        return f.calculation && !f.save ? (f.temp ? 6 : 2) : 0;
+        return f.calculation && !f.save ? (f.intermediate ? 6 : 2) : 0;
     if (f.calculation)
         return 0;
     if (f.choice)

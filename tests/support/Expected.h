@@ -27,7 +27,7 @@ QStringList DefaultScaledBlock();
 
 // The groups shown and the buttons enabled, in the order of the window's switches.
 struct TFlags {
-    bool input, temp, scale, calculation, choice, save, print, recalculation;
+    bool input, intermediate, scale, calculation, choice, save, print, recalculation;
     bool operator==(const TFlags&) const = default;
 };
 void PrintTo(const TFlags& f, std::ostream* os);

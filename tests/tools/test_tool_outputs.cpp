@@ -47,9 +47,9 @@ const std::vector<std::string> PublishedArgs { "--aw", "56.4999", "--u", "2", "-
 TMeshCalc PublishedRecord()
 {
     TRecordedWorkflow run;
-    run.flow.Edit(TField::edInputaw, QStringLiteral("56.4999"));
-    run.flow.Edit(TField::edInputu, QStringLiteral("2"));
-    run.flow.Edit(TField::edInputm, QStringLiteral("3"));
+    run.flow.Edit(TField::centreDistance, QStringLiteral("56.4999"));
+    run.flow.Edit(TField::ratio, QStringLiteral("2"));
+    run.flow.Edit(TField::module, QStringLiteral("3"));
     EXPECT_EQ(run.flow.Calculate(), TOutcome::Done);
     EXPECT_EQ(run.flow.SetToothNumbers(12, 24), TOutcome::Done);
     EXPECT_EQ(run.flow.ChangeKsi1(QStringLiteral("0.6")), TOutcome::Done);

@@ -343,13 +343,13 @@ protected:
         EXPECT_FALSE(f.save);
         EXPECT_EQ(f.recalculation, before.flags.recalculation);
         if (lines.isEmpty()) {
-            EXPECT_EQ(f.temp, before.flags.temp);
+            EXPECT_EQ(f.intermediate, before.flags.intermediate);
         } else {
             ++counts_["Расчет with a geometry fault"];
             ASSERT_EQ(lines.size(), 4);
             EXPECT_EQ(lines[0], authorLine);
             EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
-            EXPECT_TRUE(f.temp);
+            EXPECT_TRUE(f.intermediate);
         }
     }
 
