@@ -367,7 +367,8 @@ TMeshDrawing BuildMeshDrawing(const TMeshCalc& c, double koef, const TPairDescri
     return BuildMeshDrawing(c, koef, PaperChordError / koef, pair);
 }
 
-TMeshDrawing BuildMeshDrawing(const TMeshCalc& c, double koef, double chordTolerance, const TPairDescription& pair)
+TMeshDrawing BuildMeshDrawing(
+    const TMeshCalc& c, double koef, double chordTolerance, const TPairDescription& pair)
 {
     CheckKoef(koef);
     if (!std::isfinite(c.m) || c.m <= 0.0 || !std::isfinite(c.aw) || c.aw <= 0.0)

@@ -56,8 +56,8 @@ std::string RecordReason(const TMeshCalc& c)
     return {};
 }
 
-TAccuracyGear Gear(
-    const TGearTolerances& t, const TSpanCheck& span, const std::optional<TAllowances>& a, const TToothSystem& rack)
+TAccuracyGear Gear(const TGearTolerances& t, const TSpanCheck& span, const std::optional<TAllowances>& a,
+    const TToothSystem& rack)
 {
     TAccuracyGear g;
     static_cast<TGearTolerances&>(g) = t;
@@ -178,7 +178,8 @@ TAccuracyResult CalcAccuracy(
         const Ext m(c.m);
         const double d[2] = { StoreD(Ext(2) * Ext(c.rd1)), StoreD(Ext(2) * Ext(c.rd2)) };
         for (int i = 0; i < 2; ++i)
-            r.gear[i] = Gear(FlankTolerances(d[i], c.m, in.width, in.grade), checks.span[i], in.allowances[i], rack);
+            r.gear[i] = Gear(
+                FlankTolerances(d[i], c.m, in.width, in.grade), checks.span[i], in.allowances[i], rack);
         // ISO/TR 10064-2: jbn,min = (2/3)·(0.06 + 0.0005·aw + 0.03·mn).
         r.jbnmin = StoreD(Ext(2) / Ext(3) * (Ext(0.06) + Ext(0.0005) * Ext(c.aw) + Ext(0.03) * m));
         const auto& a1 = in.allowances[0];

@@ -141,7 +141,7 @@ Ext UndercutRadius(const TGear& g, Ext m)
     const Ext rd(g.rd), rb(g.ro), rho = Ext(rack.rhoFP) * m;
     const Ext s = m * (Ext(PiHalf) + Ext(2) * Ext(g.x) * rack.tanAlpha); // tooth thickness on rd
     const Ext etaC = (Ext(g.x) - Ext(rack.hfP)) * m + rho; // the rounding's centre above rd
-    const Ext xiC = s / Ext(2) + (rho - etaC * rack.sinAlpha) / rack.cosAlpha; // ... from the tooth's centre line
+    const Ext xiC = s / Ext(2) + (rho - etaC * rack.sinAlpha) / rack.cosAlpha; // ... from the centre line
     const Ext half = s / (Ext(2) * rd) + rack.invAlpha; // the involute's angle at the base circle
     struct TPoint {
         Ext r, angle;

@@ -124,4 +124,5 @@ bool AllOk(const TDesignChecks& checks);
 // alone), and where the mate's tip starts contact; nothing when the checks' inputs are not good.
 // The interference check (and the undercut one) is an error when the second is below the first.
 std::optional<Ext> FlankStartRho(const TMeshCalc& calc, int index, const TPairDescription& pair = SpurPair());
-std::optional<Ext> ActiveStartRho(const TMeshCalc& calc, int index, const TPairDescription& pair = SpurPair());
+std::optional<Ext> ActiveStartRho(
+    const TMeshCalc& calc, int index, const TPairDescription& pair = SpurPair());

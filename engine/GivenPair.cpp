@@ -123,7 +123,10 @@ std::optional<std::string> CheckGivenGeometry(const TGivenPair& p, const TPairDe
     return GeometryFault(c);
 }
 
-Ext WorkingAngle(const TGivenPair& p, const TPairDescription& pair) { return InvRoot(InvTarget(p, pair.Teeth())); }
+Ext WorkingAngle(const TGivenPair& p, const TPairDescription& pair)
+{
+    return InvRoot(InvTarget(p, pair.Teeth()));
+}
 
 std::optional<std::string> CalcGivenPair(
     TMeshCalc& c, const TGivenPair& p, TMeshView& view, const TPairDescription& pair)

@@ -370,7 +370,8 @@ struct TRackForm {
 TRackForm RackForm(const TToothSystem& teeth, Ext m)
 {
     const Ext hfP = Ext(teeth.hfP) * m, rhoP = Ext(teeth.rhoFP) * m;
-    const Ext E = Ext(Pi) / Ext(4) * m - hfP * teeth.tanAlpha - (Ext(1) - teeth.sinAlpha) * rhoP / teeth.cosAlpha;
+    const Ext E
+        = Ext(Pi) / Ext(4) * m - hfP * teeth.tanAlpha - (Ext(1) - teeth.sinAlpha) * rhoP / teeth.cosAlpha;
     const Ext rhoPm = rhoP / m;
     return { &teeth, m, rhoPm, rhoPm - hfP / m, Ext(PiHalf) - E / m, Ext(Pi) * m * teeth.cosAlpha };
 }
@@ -396,7 +397,8 @@ TFormX ToothFormX(const TRackForm& rack, Ext z, Ext x, Ext da, Ext epsAlpha)
     const Ext q = Ext(2) * rb / den;
     const Ext sinEn = Sqrt(Ext(1) - q * q);
     const Ext alphaEn = ArcTan2(sinEn, q);
-    const Ext gammaE = (Ext(PiHalf) + Ext(2) * teeth.tanAlpha * x) / z + teeth.invAlpha - (sinEn / q - alphaEn);
+    const Ext gammaE
+        = (Ext(PiHalf) + Ext(2) * teeth.tanAlpha * x) / z + teeth.invAlpha - (sinEn / q - alphaEn);
     const Ext alphaFen = alphaEn - gammaE;
     const TSinCos g = FormSinCos(gammaE), fen = FormSinCos(alphaFen);
     const Ext arm = (g.c - g.s * (fen.s / fen.c)) * den / m;
@@ -1214,8 +1216,8 @@ TStrengthResult CalcStrength(const TMeshCalc& calc, const TDesignChecks& checks,
     return Evaluated(calc, pair, checks, plan, &tolerances);
 }
 
-TStrengthResult CalcStrength(
-    const TMeshCalc& calc, const TDesignChecks& checks, const TStrengthPlan& plan, const TPairDescription& pair)
+TStrengthResult CalcStrength(const TMeshCalc& calc, const TDesignChecks& checks, const TStrengthPlan& plan,
+    const TPairDescription& pair)
 {
     return Evaluated(calc, pair, checks, plan, nullptr);
 }
@@ -1290,7 +1292,8 @@ double Cay(double s) { return StoreD(CayX(Ext(s))); }
 
 TToothForm ToothForm(int z, double m, double x, double da, double epsAlpha)
 {
-    const TFormX f = ToothFormX(RackForm(StandardToothSystem(), Ext(m)), Ext(z), Ext(x), Ext(da), Ext(epsAlpha));
+    const TFormX f
+        = ToothFormX(RackForm(StandardToothSystem(), Ext(m)), Ext(z), Ext(x), Ext(da), Ext(epsAlpha));
     return { StoreD(f.YF), StoreD(f.YS), StoreD(f.sFn), StoreD(f.hFe), StoreD(f.rhoF), StoreD(f.alphaFen),
         StoreD(f.den), StoreD(f.qs) };
 }

@@ -288,8 +288,8 @@ QList<TCheckRow> CheckRows(const TDesignChecks& r, QChar sep, const TAccuracyRes
     };
 }
 
-QList<TGearDataRow> GearDataRows(
-    const TMeshCalc& c, const TDesignChecks& r, QChar sep, const TAccuracyResult* a, const TPairDescription& pair)
+QList<TGearDataRow> GearDataRows(const TMeshCalc& c, const TDesignChecks& r, QChar sep,
+    const TAccuracyResult* a, const TPairDescription& pair)
 {
     const TCells n(sep);
     const auto diameter = [&n](double radius) { return n.Length(2.0L * radius); };

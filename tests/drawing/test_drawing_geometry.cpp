@@ -203,7 +203,8 @@ TEST(FormCircle, ThePairsRackCutsTheOutline)
     ASSERT_FALSE(CalcGivenPair(c, { 3.0, 12, 24, 0.6, 0.36 }, view, d));
     ASSERT_FALSE(CalcGivenPair(c25, { 3.0, 20, 40, 0.0, 0.0 }, view, w));
     const TMeshDrawing drawing = BuildMeshDrawing(c, 5.0, d);
-    for (const auto& [g, x] : { std::pair { &drawing.gear1, c.ksi1 }, std::pair { &drawing.gear2, c.ksi2 } }) {
+    for (const auto& [g, x] :
+        { std::pair { &drawing.gear1, c.ksi1 }, std::pair { &drawing.gear2, c.ksi2 } }) {
         const double depth = 1.4 * c.m - 0.39 * c.m * (1.0 - std::sin(Alpha)) - x * c.m;
         const double along = g->rd * std::sin(Alpha) - depth / std::sin(Alpha);
         EXPECT_NEAR(g->formRadius, std::hypot(g->rb, along), 1e-6);
