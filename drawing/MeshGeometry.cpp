@@ -6,8 +6,6 @@
 #include <functional>
 #include <numbers>
 
-#include "MeshCalc.h"
-
 namespace {
 
 constexpr double PiD = std::numbers::pi;
@@ -102,7 +100,11 @@ struct TGearInput {
     int index = 1; // 1 or 2, for the messages
     int z = 0;
     double m = 0, ksi = 0, rd = 0, ro = 0, rn = 0, rv = 0, rg = 0, sd = 0, sg = 0;
+    const TToothSystem* rack = nullptr; // the basic rack that cuts it
 };
+
+// The profile angle of the basic rack that cuts g, as the drawing computes: in double.
+double RackAlpha(const TGearInput& g) { return static_cast<double>(g.rack->alpha); }
 
 [[noreturn]] void Fail(const std::string& text) { throw TDrawingError(text); }
 
@@ -119,7 +121,7 @@ void CheckGear(const TGearInput& g)
             Fail("Размеры колеса " + n + " не вычислены (не число): выполните расчет");
     const double rd = g.z * g.m / 2.0;
     if (std::fabs(g.rd - rd) > RecordConsistency * rd
-        || std::fabs(g.ro - rd * std::cos(RackAlpha)) > RecordConsistency * rd)
+        || std::fabs(g.ro - rd * std::cos(RackAlpha(g))) > RecordConsistency * rd)
         Fail("Размеры колеса " + n + " не соответствуют числу зубьев z" + n + " = " + std::to_string(g.z)
             + ": выполните перерасчет");
     if (g.rv <= 0.0)
@@ -140,11 +142,11 @@ public:
         , tol_(tol)
     {
         K_ = g.sd / (2.0 * g.rd) + Inv(std::acos(std::min(1.0, g.ro / g.rd)));
-        const double rho = RackTipRadius * g.m;
+        const double rho = static_cast<double>(g.rack->rhoFP) * g.m;
         // The rack rolls with its rolling line on rd; eta is height above that line (outwards),
         // xi along it from the middle of the rack's space (where the tooth's centre line is).
         etaC_ = (g.rv - g.rd) + rho; // centre of the cutter's tip rounding
-        xiC_ = g.sd / 2.0 + (rho - etaC_ * std::sin(RackAlpha)) / std::cos(RackAlpha);
+        xiC_ = g.sd / 2.0 + (rho - etaC_ * std::sin(RackAlpha(g))) / std::cos(RackAlpha(g));
         rho_ = rho;
     }
 
@@ -227,11 +229,11 @@ private:
     // fillet where it crosses the involute.
     double FilletJunction() const
     {
-        const double lo = PiD + RackAlpha, hi = 1.5 * PiD;
+        const double lo = PiD + RackAlpha(g_), hi = 1.5 * PiD;
         constexpr double Crossing = 1e-12; // rad
         // The straight flank ends beyond the tangent point of the line of action: at lo the fillet
         // starts outside the tooth, and crosses the involute on its way to the base circle.
-        const double sinA = std::sin(RackAlpha);
+        const double sinA = std::sin(RackAlpha(g_));
         const bool undercut = g_.rd * sinA + (etaC_ - rho_ * sinA) / sinA < 0.0;
         // The fillet's point lies inside the tooth that the involute bounds (or, undercutting,
         // below the base circle, which the crossing lies above).
@@ -279,6 +281,7 @@ TGearOutline BuildGear(const TGearInput& g, double tol)
     out.m = g.m;
     out.sd = g.sd;
     out.sg = g.sg;
+    out.rack = g.rack;
     std::vector<TPoint> right;
     std::vector<TPiece> rightPieces;
     THalfTooth half(g, tol);
@@ -293,14 +296,14 @@ TGearOutline BuildGear(const TGearInput& g, double tol)
     return out;
 }
 
-TGearInput Gear1(const TMeshCalc& c)
+TGearInput Gear1(const TMeshCalc& c, const TToothSystem& rack)
 {
-    return { 1, c.z1, c.m, c.ksi1, c.rd1, c.ro1, c.rn1, c.rv1, c.rg1, c.sd1, c.sg1 };
+    return { 1, c.z1, c.m, c.ksi1, c.rd1, c.ro1, c.rn1, c.rv1, c.rg1, c.sd1, c.sg1, &rack };
 }
 
-TGearInput Gear2(const TMeshCalc& c)
+TGearInput Gear2(const TMeshCalc& c, const TToothSystem& rack)
 {
-    return { 2, c.z2, c.m, c.ksi2, c.rd2, c.ro2, c.rn2, c.rv2, c.rg2, c.sd2, c.sg2 };
+    return { 2, c.z2, c.m, c.ksi2, c.rd2, c.ro2, c.rn2, c.rv2, c.rg2, c.sd2, c.sg2, &rack };
 }
 
 std::vector<TCircle> Circles(const TGearInput& g, TPoint centre)
@@ -345,7 +348,7 @@ std::vector<TPoint> TGearOutline::Outline(int first, int last) const
 TGearOutline Recut(const TGearOutline& g, double tol)
 {
     const TGearInput input { g.index, g.z, g.m, 0.0 /* ksi: the radii carry the shift */, g.rd, g.rb, g.rn,
-        g.rv, g.rg, g.sd, g.sg };
+        g.rv, g.rg, g.sd, g.sg, g.rack };
     TGearOutline out = BuildGear(input, tol);
     out.centre = g.centre;
     out.toothAngle = g.toothAngle;
@@ -358,19 +361,20 @@ void CheckDrawingFileBytes(std::size_t bytes)
         Fail("Файл чертежа слишком велик: более " + std::to_string(MaxDrawingFileBytes) + " байт");
 }
 
-TMeshDrawing BuildMeshDrawing(const TMeshCalc& c, double koef)
+TMeshDrawing BuildMeshDrawing(const TMeshCalc& c, double koef, const TPairDescription& pair)
 {
     CheckKoef(koef);
-    return BuildMeshDrawing(c, koef, PaperChordError / koef);
+    return BuildMeshDrawing(c, koef, PaperChordError / koef, pair);
 }
 
-TMeshDrawing BuildMeshDrawing(const TMeshCalc& c, double koef, double chordTolerance)
+TMeshDrawing BuildMeshDrawing(
+    const TMeshCalc& c, double koef, double chordTolerance, const TPairDescription& pair)
 {
     CheckKoef(koef);
     if (!std::isfinite(c.m) || c.m <= 0.0 || !std::isfinite(c.aw) || c.aw <= 0.0)
         Fail("Модуль и межосевое расстояние должны быть положительными: m = " + Num(c.m)
             + ", aw = " + Num(c.aw));
-    const TGearInput g1 = Gear1(c), g2 = Gear2(c);
+    const TGearInput g1 = Gear1(c, pair.Teeth()), g2 = Gear2(c, pair.Teeth());
     CheckGear(g1);
     CheckGear(g2);
     if (g1.ro + g2.ro >= c.aw)
@@ -388,7 +392,7 @@ TMeshDrawing BuildMeshDrawing(const TMeshCalc& c, double koef, double chordToler
         Fail("Допуск хорды чертежа должен быть положительным числом: " + Num(chordTolerance));
     d.chordTolerance = chordTolerance;
     d.alphaW = std::acos((g1.ro + g2.ro) / c.aw);
-    d.basePitch = PiD * c.m * std::cos(RackAlpha);
+    d.basePitch = PiD * c.m * std::cos(RackAlpha(g1));
     d.o1 = { 0.0, 0.0 };
     d.o2 = { 0.0, c.aw };
     d.p = { 0.0, g1.rn };

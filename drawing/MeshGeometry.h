@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-struct TMeshCalc;
+#include "MeshCalc.h"
 
 struct TPoint {
     double x = 0.0;
@@ -23,11 +23,6 @@ class TDrawingError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-// The basic rack: 20 degrees, addendum 1 m, clearance 0.25 m, tip radius 0.38 m.
-inline constexpr double RackAlpha = 0.349065850398865915; // 20 degrees
-inline constexpr double RackDedendum = 1.25; // of m: the cutter's tip below its datum line
-inline constexpr double RackTipRadius = 0.38; // of m
 
 // No gear with more teeth is drawn: beyond it a drawing takes too long to be of use.
 inline constexpr int MaxDrawnTeeth = 2000;
@@ -65,6 +60,7 @@ struct TGearOutline {
     // The rest of the record that cut the tooth, so that it can be cut again at another tolerance.
     int index = 0; // 1 or 2
     double m = 0.0, sd = 0.0, sg = 0.0;
+    const TToothSystem* rack = nullptr; // the basic rack that cut it
 
     // The world outline of teeth first..last. Tooth 0 is the one whose flank touches at P; tooth k
     // is turned clockwise by 2*pi*k/z about the gear's centre, so k grows to the right of P on
@@ -99,10 +95,12 @@ inline constexpr double ModelChordShare = 1e-4; // of m
 inline double ModelChordTolerance(double m) { return ModelChordShare * m; }
 
 // Builds the drawing of the record's pair at the scale koef (points chosen for a chord error of at
-// most 0.01 mm on paper). Throws TDrawingError for a geometry that cannot be drawn.
-TMeshDrawing BuildMeshDrawing(const TMeshCalc& calc, double koef);
+// most 0.01 mm on paper), its outlines cut by the basic rack of the pair's tooth system. Throws
+// TDrawingError for a geometry that cannot be drawn.
+TMeshDrawing BuildMeshDrawing(const TMeshCalc& calc, double koef, const TPairDescription& pair = SpurPair());
 // The same with chords within chordTolerance model millimetres of the curves, for the model.
-TMeshDrawing BuildMeshDrawing(const TMeshCalc& calc, double koef, double chordTolerance);
+TMeshDrawing BuildMeshDrawing(
+    const TMeshCalc& calc, double koef, double chordTolerance, const TPairDescription& pair = SpurPair());
 
 // The gear's outline cut again with chords within tol model millimetres, in the same place.
 TGearOutline Recut(const TGearOutline& g, double tol);

@@ -36,8 +36,6 @@ Ext ClassStep(int grade)
 constexpr double FineBelow = 5.0; // µm: rounded to 0.1 µm below
 constexpr double CoarseAbove = 10.0; // µm: rounded to 1 µm above; 0.5 µm between
 
-Ext CosAlf() { return AlfCos(); }
-
 bool Finite(double v) { return std::isfinite(v); }
 
 bool ValidAllowances(const std::optional<TAllowances>& a)
@@ -58,15 +56,16 @@ std::string RecordReason(const TMeshCalc& c)
     return {};
 }
 
-TAccuracyGear Gear(const TGearTolerances& t, const TSpanCheck& span, const std::optional<TAllowances>& a)
+TAccuracyGear Gear(const TGearTolerances& t, const TSpanCheck& span, const std::optional<TAllowances>& a,
+    const TToothSystem& rack)
 {
     TAccuracyGear g;
     static_cast<TGearTolerances&>(g) = t;
     g.k = span.k;
     g.W = span.W;
     if (a && span.Evaluated()) {
-        g.Wupper = StoreD(Ext(span.W) + Ext(a->upper) * CosAlf());
-        g.Wlower = StoreD(Ext(span.W) + Ext(a->lower) * CosAlf());
+        g.Wupper = StoreD(Ext(span.W) + Ext(a->upper) * rack.cosAlpha);
+        g.Wlower = StoreD(Ext(span.W) + Ext(a->lower) * rack.cosAlpha);
     }
     return g;
 }
@@ -163,8 +162,10 @@ std::optional<std::string> CheckAccuracyInputs(const TAccuracyInputs& in)
     return std::nullopt;
 }
 
-TAccuracyResult CalcAccuracy(const TMeshCalc& c, const TDesignChecks& checks, const TAccuracyInputs& in)
+TAccuracyResult CalcAccuracy(
+    const TMeshCalc& c, const TDesignChecks& checks, const TAccuracyInputs& in, const TPairDescription& pair)
 {
+    const TToothSystem& rack = pair.Teeth();
     TAccuracyResult r;
     if (auto error = CheckAccuracyInputs(in)) {
         r.reason = *error;
@@ -177,7 +178,8 @@ TAccuracyResult CalcAccuracy(const TMeshCalc& c, const TDesignChecks& checks, co
         const Ext m(c.m);
         const double d[2] = { StoreD(Ext(2) * Ext(c.rd1)), StoreD(Ext(2) * Ext(c.rd2)) };
         for (int i = 0; i < 2; ++i)
-            r.gear[i] = Gear(FlankTolerances(d[i], c.m, in.width, in.grade), checks.span[i], in.allowances[i]);
+            r.gear[i] = Gear(
+                FlankTolerances(d[i], c.m, in.width, in.grade), checks.span[i], in.allowances[i], rack);
         // ISO/TR 10064-2: jbn,min = (2/3)·(0.06 + 0.0005·aw + 0.03·mn).
         r.jbnmin = StoreD(Ext(2) / Ext(3) * (Ext(0.06) + Ext(0.0005) * Ext(c.aw) + Ext(0.03) * m));
         const auto& a1 = in.allowances[0];
@@ -185,8 +187,8 @@ TAccuracyResult CalcAccuracy(const TMeshCalc& c, const TDesignChecks& checks, co
         if (a1 && a2 && checks.backlash.Evaluated()) {
             const Ext centre = Ext(2) * Ext(in.awAllowance) * SinOf(c.Alfsb);
             const Ext jn(checks.backlash.jn);
-            r.jnmin = StoreD(jn - (Ext(a1->upper) + Ext(a2->upper)) * CosAlf() - centre);
-            r.jnmax = StoreD(jn - (Ext(a1->lower) + Ext(a2->lower)) * CosAlf() + centre);
+            r.jnmin = StoreD(jn - (Ext(a1->upper) + Ext(a2->upper)) * rack.cosAlpha - centre);
+            r.jnmax = StoreD(jn - (Ext(a1->lower) + Ext(a2->lower)) * rack.cosAlpha + centre);
         }
         r.grade = in.grade;
     } catch (const TFloatFault& fault) {

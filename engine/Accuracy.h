@@ -89,4 +89,5 @@ std::optional<std::string> CheckAccuracyInputs(const TAccuracyInputs& inputs);
 // The accuracy of the pair after CalcGeometry. An input error, or a record
 // whose module, tooth numbers or diameters make no sense, gives the reason and
 // no values. Never throws.
-TAccuracyResult CalcAccuracy(const TMeshCalc& calc, const TDesignChecks& checks, const TAccuracyInputs& inputs);
+TAccuracyResult CalcAccuracy(const TMeshCalc& calc, const TDesignChecks& checks,
+    const TAccuracyInputs& inputs, const TPairDescription& pair = SpurPair());

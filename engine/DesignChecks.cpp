@@ -9,13 +9,14 @@ struct TGear {
     int index; // 1 or 2
     std::int32_t z;
     double x, rd, ro, rg, rv, sg;
+    const TToothSystem* rack; // that generated it; null where no check of its flank reads it
 };
 
-TGear Gear(const TMeshCalc& c, int index)
+TGear Gear(const TMeshCalc& c, int index, const TToothSystem* rack = nullptr)
 {
     if (index == 1)
-        return { 1, c.z1, c.ksi1, c.rd1, c.ro1, c.rg1, c.rv1, c.sg1 };
-    return { 2, c.z2, c.ksi2, c.rd2, c.ro2, c.rg2, c.rv2, c.sg2 };
+        return { 1, c.z1, c.ksi1, c.rd1, c.ro1, c.rg1, c.rv1, c.sg1, rack };
+    return { 2, c.z2, c.ksi2, c.rd2, c.ro2, c.rg2, c.rv2, c.sg2, rack };
 }
 
 std::string Name(const char* field, const TGear& g) { return field + std::to_string(g.index); }
@@ -106,29 +107,17 @@ template <class T, class Compute> T Evaluate(const TInputs& in, Compute compute)
     return r;
 }
 
-inline Ext SinAlf() { return AlfSin(); }
-inline Ext CosAlf() { return AlfCos(); }
 inline Ext Square(Ext v) { return v * v; }
 
-// The basic rack's addendum over the module (the gear's dedendum at x = 0) and its tip radius.
-constexpr long double RackAddendum = 1.25L;
-constexpr long double RackTipRadius = 0.38L;
 // Steps along the tip rounding's path in which its crossing with the involute is looked for.
 constexpr int UndercutSteps = 64;
-
-// The rack's flank height, made once; inline, as every check of a gear's flank takes it.
-inline Ext FlankHeight()
-{
-    static const Ext v = Ext(RackAddendum) - Ext(RackTipRadius) * (Ext(1) - SinAlf());
-    return v;
-}
 
 // Distance along the line of action from the tangent point on the base circle
 // to the start of the involute that the rack's straight flank generates.
 inline Ext RhoF(const TGear& g, Ext m)
 {
-    const Ext s = SinAlf();
-    return Ext(g.rd) * s - (FlankHeight() - Ext(g.x)) * m / s;
+    const Ext s = g.rack->sinAlpha;
+    return Ext(g.rd) * s - (g.rack->flankHeight - Ext(g.x)) * m / s;
 }
 
 // The diameter of the point at distance rho from the tangent point on the base circle.
@@ -148,11 +137,12 @@ struct TFlankStart {
 // tooth's centre line along +y; angles from it towards the flank.
 Ext UndercutRadius(const TGear& g, Ext m)
 {
-    const Ext rd(g.rd), rb(g.ro), rho = Ext(RackTipRadius) * m;
-    const Ext s = m * (Ext(PiHalf) + Ext(2) * Ext(g.x) * AlfTan()); // tooth thickness on rd
-    const Ext etaC = (Ext(g.x) - Ext(RackAddendum)) * m + rho; // the rounding's centre above rd
-    const Ext xiC = s / Ext(2) + (rho - etaC * SinAlf()) / CosAlf(); // ... from the tooth's centre line
-    const Ext half = s / (Ext(2) * rd) + AlfInv(); // the involute's angle at the base circle
+    const TToothSystem& rack = *g.rack;
+    const Ext rd(g.rd), rb(g.ro), rho = Ext(rack.rhoFP) * m;
+    const Ext s = m * (Ext(PiHalf) + Ext(2) * Ext(g.x) * rack.tanAlpha); // tooth thickness on rd
+    const Ext etaC = (Ext(g.x) - Ext(rack.hfP)) * m + rho; // the rounding's centre above rd
+    const Ext xiC = s / Ext(2) + (rho - etaC * rack.sinAlpha) / rack.cosAlpha; // ... from the centre line
+    const Ext half = s / (Ext(2) * rd) + rack.invAlpha; // the involute's angle at the base circle
     struct TPoint {
         Ext r, angle;
     };
@@ -172,7 +162,7 @@ Ext UndercutRadius(const TGear& g, Ext m)
         const Ext t = Sqrt(Square(p.r / rb) - Ext(1));
         return p.angle.v <= (half - (t - ArcTan2(t, Ext(1)))).v;
     };
-    const Ext from = Ext(Pi) + Ext(Alf), to = Ext(3) * Ext(PiHalf);
+    const Ext from = Ext(Pi) + Ext(rack.alpha), to = Ext(3) * Ext(PiHalf);
     Ext lo = from;
     for (int i = 1; i <= UndercutSteps; ++i) {
         const Ext hi = from + (to - from) * Ext(i) / Ext(UndercutSteps);
@@ -220,7 +210,7 @@ TUndercutCheck Undercut(const TMeshCalc& c, const TGear& g, const TGear& mate, b
     if (!good)
         in.Teeth(g).Finite(Field("ksi", g), g.x);
     return Evaluate<TUndercutCheck>(in, [&](TUndercutCheck& r) {
-        const Ext xMin = FlankHeight() - Ext(g.z) * Square(SinAlf()) / Ext(2);
+        const Ext xMin = g.rack->flankHeight - Ext(g.z) * Square(g.rack->sinAlpha) / Ext(2);
         r.x = g.x;
         r.xMin = StoreD(xMin);
         if (Ext(g.x).v >= xMin.v) {
@@ -336,7 +326,10 @@ TBacklashCheck Backlash(const TMeshCalc& c, bool good)
 
 // The span z/π·(tan αx − 2x·tan α/z − inv α) at cos αx = z·cos α / (z + 2x), of the circle of
 // diameter (z + 2x)·m, which lies outside the base circle.
-inline Ext SpanAt(Ext z, Ext twoX, Ext tanX) { return z / Ext(Pi) * (tanX - twoX * AlfTan() / z - AlfInv()); }
+inline Ext SpanAt(const TToothSystem& rack, Ext z, Ext twoX, Ext tanX)
+{
+    return z / Ext(Pi) * (tanX - twoX * rack.tanAlpha / z - rack.invAlpha);
+}
 
 // Within this of an integer (relative to the span) the span counts as that integer: the tie of
 // k = round(span + 1/2) that x = 0 and z = 9n give, which the rounding of the stored fields and of
@@ -345,9 +338,9 @@ constexpr long double SpanTieWidth = 1e-12L;
 
 // The teeth spanned, round(span + 1/2), the smaller of the two at a tie; tan αx as
 // √(1 − cos²αx)/cos αx, the tangent of the angle ArcCos would give, without the angle.
-std::int64_t SpanTeeth(Ext z, Ext twoX, Ext cosX)
+std::int64_t SpanTeeth(const TToothSystem& rack, Ext z, Ext twoX, Ext cosX)
 {
-    const Ext span = SpanAt(z, twoX, Sqrt(Ext(1) - cosX * cosX) / cosX);
+    const Ext span = SpanAt(rack, z, twoX, Sqrt(Ext(1) - cosX * cosX) / cosX);
     const long double nearest = __builtin_rintl(span.v);
     if (std::fabs(span.v - nearest) <= SpanTieWidth * (1.0L + std::fabs(span.v)))
         return Round(Ext(nearest));
@@ -366,21 +359,21 @@ TSpanCheck Span(const TMeshCalc& c, const TGear& g, bool good, const TFlankStart
         const Ext shifted = z + twoX;
         // The circle of diameter (z + 2x)·m must lie outside the base circle: cos αx ≤ 1.
         const bool outside = shifted.v > 0.0L;
-        const Ext cosX = outside ? z * CosAlf() / shifted : Ext(0);
+        const Ext cosX = outside ? z * g.rack->cosAlpha / shifted : Ext(0);
         if (!outside || cosX.v > 1.0L) {
             r.reason = "при " + Name("z", g) + " + 2·" + Name("ksi", g) + " ≤ " + Name("z", g)
                 + "·cos α общую нормаль измерить нельзя";
             return;
         }
-        const Ext invA = AlfInv();
-        const std::int64_t k = SpanTeeth(z, twoX, cosX);
+        const Ext invA = g.rack->invAlpha;
+        const std::int64_t k = SpanTeeth(*g.rack, z, twoX, cosX);
         if (k > std::numeric_limits<std::int32_t>::max()) {
             r.reason = "число зубьев в охвате вне диапазона";
             return;
         }
         r.k = static_cast<std::int32_t>(k < 1 ? 1 : k);
         const Ext around = Ext(Pi) * (Ext(r.k) - Ext(0.5)) + z * invA;
-        const Ext W = m * CosAlf() * around + twoX * m * SinAlf();
+        const Ext W = m * g.rack->cosAlpha * around + twoX * m * g.rack->sinAlpha;
         const Ext dW = Sqrt(Square(Ext(2) * Ext(g.ro)) + Square(W));
         const Ext dFf = start ? start->diameter : FlankStart(g, m).diameter;
         const Ext da = Ext(2) * Ext(g.rg);
@@ -396,11 +389,9 @@ bool Ok(const TCheck& check) { return check.Evaluated() && check.status == TChec
 
 } // namespace
 
-Ext RackFlankHeight() { return FlankHeight(); }
-
-TDesignChecks DesignChecks(const TMeshCalc& c)
+TDesignChecks DesignChecks(const TMeshCalc& c, const TPairDescription& pair)
 {
-    const TGear g1 = Gear(c, 1), g2 = Gear(c, 2);
+    const TGear g1 = Gear(c, 1, &pair.Teeth()), g2 = Gear(c, 2, &pair.Teeth());
     const bool good = InputsGood(c);
     // With good inputs the flank starts cannot fault (finite doubles stay far within the extended
     // range, a root's argument is a sum of squares): made once here for the two checks that take
@@ -437,16 +428,16 @@ bool AllOk(const TDesignChecks& r)
     return Ok(r.contactRatio) && Ok(r.backlash);
 }
 
-std::optional<Ext> FlankStartRho(const TMeshCalc& c, int index)
+std::optional<Ext> FlankStartRho(const TMeshCalc& c, int index, const TPairDescription& pair)
 {
     if (!InputsGood(c))
         return std::nullopt;
-    return FlankStart(Gear(c, index), Ext(c.m)).rho;
+    return FlankStart(Gear(c, index, &pair.Teeth()), Ext(c.m)).rho;
 }
 
-std::optional<Ext> ActiveStartRho(const TMeshCalc& c, int index)
+std::optional<Ext> ActiveStartRho(const TMeshCalc& c, int index, const TPairDescription& pair)
 {
     if (!InputsGood(c))
         return std::nullopt;
-    return RhoN(c, Gear(c, 3 - index));
+    return RhoN(c, Gear(c, 3 - index, &pair.Teeth()));
 }

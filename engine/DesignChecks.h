@@ -2,9 +2,9 @@
 // Design checks of a calculated pair: undercut, tip thickness, contact ratio,
 // interference, tip-root clearance, backlash and span measurement.
 //
-// The tool is the standard basic rack the record's radii assume: profile angle
-// 20°, addendum 1·m, root clearance 0.25·m, tip radius 0.38·m. Every check is
-// computed in extended precision from the stored fields; its results are doubles.
+// The tool is the basic rack of the pair's tooth system (ToothSystem.h), the one
+// the record's radii were made with. Every check is computed in extended
+// precision from the stored fields; its results are doubles.
 // A check whose inputs make it meaningless (a tooth number ≤ 0, a module ≤ 0, a
 // value that is not a finite number, a tip circle inside its base circle) is an
 // error with the reason; DesignChecks never throws.
@@ -113,11 +113,8 @@ inline constexpr double ClearanceOk = 0.25;
 inline constexpr double ClearanceSlack = 1e-9;
 inline constexpr double BacklashTolerance = 1e-3;
 
-// Straight flank height of the basic rack over the module, 1.25 − 0.38·(1 − sin α) ≈ 1.
-Ext RackFlankHeight();
-
 // The checks of the pair the record holds after a successful CalcGeometry.
-TDesignChecks DesignChecks(const TMeshCalc& calc);
+TDesignChecks DesignChecks(const TMeshCalc& calc, const TPairDescription& pair = SpurPair());
 
 // True when every check is evaluated and ok.
 bool AllOk(const TDesignChecks& checks);
@@ -126,5 +123,6 @@ bool AllOk(const TDesignChecks& checks);
 // involute starts, as the undercut and interference checks take it (a function of m, z and x
 // alone), and where the mate's tip starts contact; nothing when the checks' inputs are not good.
 // The interference check (and the undercut one) is an error when the second is below the first.
-std::optional<Ext> FlankStartRho(const TMeshCalc& calc, int index);
-std::optional<Ext> ActiveStartRho(const TMeshCalc& calc, int index);
+std::optional<Ext> FlankStartRho(const TMeshCalc& calc, int index, const TPairDescription& pair = SpurPair());
+std::optional<Ext> ActiveStartRho(
+    const TMeshCalc& calc, int index, const TPairDescription& pair = SpurPair());

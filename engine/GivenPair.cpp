@@ -32,11 +32,11 @@ Ext InvRoot(Ext target)
     return a;
 }
 
-Ext InvTarget(const TGivenPair& p)
+Ext InvTarget(const TGivenPair& p, const TToothSystem& rack)
 {
     const Ext zSum = Ext(Add32(p.z1, p.z2));
-    const Ext shift = Ext(2) * AlfTan() * (Ext(p.x1) + Ext(p.x2)) / zSum;
-    return shift + AlfInv();
+    const Ext shift = Ext(2) * rack.tanAlpha * (Ext(p.x1) + Ext(p.x2)) / zSum;
+    return shift + rack.invAlpha;
 }
 
 // A computed value in a message, as a designer reads it.
@@ -54,7 +54,7 @@ std::string OfGear(int i) { return "колеса " + std::to_string(i + 1); }
 
 } // namespace
 
-std::optional<std::string> CheckGivenPair(const TGivenPair& p)
+std::optional<std::string> CheckGivenPair(const TGivenPair& p, const TPairDescription& pair)
 {
     if (!std::isfinite(p.m) || p.m <= 0.0)
         return MsgGivenModule;
@@ -76,7 +76,7 @@ std::optional<std::string> CheckGivenPair(const TGivenPair& p)
         return MsgGivenX2;
     if (auto e = Outside("смещение x2", p.x2, ShiftDomain))
         return e;
-    const Ext target = InvTarget(p);
+    const Ext target = InvTarget(p, pair.Teeth());
     if (!(target.v > 0.0L))
         return MsgGivenShiftSum;
     // Newton's start is capped below π/2: a root above the cap is not found.
@@ -106,14 +106,14 @@ std::optional<std::string> GeometryFault(const TMeshCalc& c)
     return std::nullopt;
 }
 
-std::optional<std::string> CheckGivenGeometry(const TGivenPair& p)
+std::optional<std::string> CheckGivenGeometry(const TGivenPair& p, const TPairDescription& pair)
 {
-    if (auto e = CheckGivenPair(p))
+    if (auto e = CheckGivenPair(p, pair))
         return e;
     TMeshCalc c;
     TSilentView view;
     try {
-        CalcGivenPair(c, p, view);
+        CalcGivenPair(c, p, view, pair);
     } catch (const TFloatFault&) {
         // ArcCos of a ratio beyond 1: a tip circle inside its base circle; the loop above says which.
         if (auto e = GeometryFault(c))
@@ -123,27 +123,32 @@ std::optional<std::string> CheckGivenGeometry(const TGivenPair& p)
     return GeometryFault(c);
 }
 
-Ext WorkingAngle(const TGivenPair& p) { return InvRoot(InvTarget(p)); }
-
-std::optional<std::string> CalcGivenPair(TMeshCalc& c, const TGivenPair& p, TMeshView& view)
+Ext WorkingAngle(const TGivenPair& p, const TPairDescription& pair)
 {
-    if (auto error = CheckGivenPair(p))
+    return InvRoot(InvTarget(p, pair.Teeth()));
+}
+
+std::optional<std::string> CalcGivenPair(
+    TMeshCalc& c, const TGivenPair& p, TMeshView& view, const TPairDescription& pair)
+{
+    if (auto error = CheckGivenPair(p, pair))
         return error;
-    const Ext alphaW = WorkingAngle(p);
+    const TToothSystem& rack = pair.Teeth();
+    const Ext alphaW = WorkingAngle(p, pair);
     const std::int32_t zSum = Add32(p.z1, p.z2);
     c.m = p.m;
     c.z1 = p.z1;
     c.z2 = p.z2;
     c.u = StoreD(Ext(p.z2) / Ext(p.z1));
-    c.aw = StoreD(AlfCos() * Ext(p.m) * Ext(zSum) / (Ext(2) * Cos(alphaW)));
+    c.aw = StoreD(rack.cosAlpha * Ext(p.m) * Ext(zSum) / (Ext(2) * Cos(alphaW)));
     c.Alfsb = StoreD(alphaW);
     c.invAlfsb = StoreD(TanOf(c.Alfsb) - Ext(c.Alfsb)); // Inv, its tangent kept for the pair
-    c.invAlf = StoreD(AlfInv());
+    c.invAlf = StoreD(rack.invAlpha);
     c.ksiSum = StoreD(Ext(p.x1) + Ext(p.x2));
     c.e1 = StoreD(Ext(c.ksiSum) / Ext(2));
     c.e2 = RoundTo(Ext(Sub32(UndercutTeeth, c.z1)) / Ext(UndercutTeeth), E2Decimals);
     c.ksi1 = p.x1;
     c.ksi2 = p.x2;
-    CalcGeometry(c, view);
+    CalcGeometry(c, view, pair);
     return std::nullopt;
 }

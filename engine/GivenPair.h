@@ -27,19 +27,20 @@ inline constexpr const char* MsgGivenShiftSumLarge
 
 // The first input that makes the pair meaningless, or nothing: an input outside its domain
 // (InputDomains.h) or shifts without a working angle below 90°.
-std::optional<std::string> CheckGivenPair(const TGivenPair& pair);
+std::optional<std::string> CheckGivenPair(const TGivenPair& given, const TPairDescription& pair = SpurPair());
 
 // Why the geometry of a pair that passed CheckGivenPair cannot be made, in words: a tip circle
 // inside its base circle, a root circle on or above its tip circle or at the centre, a working
 // angle outside 0…90°, a contact ratio that is not positive. Nothing for a pair that can.
 std::optional<std::string> GeometryFault(const TMeshCalc& calc);
 // CheckGivenPair, then the geometry computed aside and GeometryFault.
-std::optional<std::string> CheckGivenGeometry(const TGivenPair& pair);
+std::optional<std::string> CheckGivenGeometry(
+    const TGivenPair& given, const TPairDescription& pair = SpurPair());
 
 // The working pressure angle αw of the shifts, from
 // inv αw = 2·tan α·(x1 + x2)/(z1 + z2) + inv α, by Newton's method in extended
 // precision (to the last bit). The pair must have passed CheckGivenPair.
-Ext WorkingAngle(const TGivenPair& pair);
+Ext WorkingAngle(const TGivenPair& given, const TPairDescription& pair = SpurPair());
 
 // Fills the record as the normal path leaves it before CalcGeometry: m, z1, z2,
 // ksi1 = x1, ksi2 = x2, ksiSum = x1 + x2 (not rounded), e1 = ksiSum/2, e2 as
@@ -48,4 +49,5 @@ Ext WorkingAngle(const TGivenPair& pair);
 // view. Returns the input error instead, changing nothing. koef is left as it is.
 // An arithmetic fault of CalcGeometry (a tip circle inside its base circle)
 // leaves it as it does on the normal path.
-std::optional<std::string> CalcGivenPair(TMeshCalc& calc, const TGivenPair& pair, TMeshView& view);
+std::optional<std::string> CalcGivenPair(
+    TMeshCalc& calc, const TGivenPair& given, TMeshView& view, const TPairDescription& pair = SpurPair());

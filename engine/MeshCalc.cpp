@@ -12,14 +12,14 @@ Ext Z1Estimate(const TMeshCalc& c)
 
 Ext ToothRatio(const TMeshCalc& c) { return Ext(c.z2) / Ext(c.z1); }
 
-bool SelectToothNumbers(TMeshCalc& c, TMeshView& view)
+bool SelectToothNumbers(TMeshCalc& c, TMeshView& view, const TPairDescription& pair)
 {
     c.z1 = Low32(Round(Z1Estimate(c)));
     for (int rejected = 0;;) {
         const Ext p = Ext(c.z1) * Ext(c.u);
         if (Frac(p).v == 0.0L) {
             c.z2 = Low32(Trunc(p));
-            return CalcKsi(c, view);
+            return CalcKsi(c, view, pair);
         }
         c.z1 = Add32(c.z1, 1);
         if (++rejected == ToothCandidates) {
@@ -29,13 +29,14 @@ bool SelectToothNumbers(TMeshCalc& c, TMeshView& view)
     }
 }
 
-bool CalcKsi(TMeshCalc& c, TMeshView& view)
+bool CalcKsi(TMeshCalc& c, TMeshView& view, const TPairDescription& pair)
 {
+    const TToothSystem& rack = pair.Teeth();
     const std::int32_t zSum = Add32(c.z1, c.z2);
 
     // Working pressure angle: the only guarded step.
     try {
-        const Ext a = AlfCos() * Ext(c.m);
+        const Ext a = rack.cosAlpha * Ext(c.m);
         const Ext b = a * Ext(zSum);
         const Ext x = b / (Ext(2) * Ext(c.aw));
         c.Alfsb = StoreD(ArcCos(x));
@@ -46,11 +47,11 @@ bool CalcKsi(TMeshCalc& c, TMeshView& view)
     }
 
     c.invAlfsb = StoreD(TanOf(c.Alfsb) - Ext(c.Alfsb)); // Inv, its tangent kept for the pair
-    c.invAlf = StoreD(AlfInv());
+    c.invAlf = StoreD(rack.invAlpha);
     {
         const Ext diff = Ext(c.invAlfsb) - Ext(c.invAlf);
         const Ext num = diff * Ext(zSum);
-        c.ksiSum = StoreD(num / (Ext(2) * AlfTan()));
+        c.ksiSum = StoreD(num / (Ext(2) * rack.tanAlpha));
     }
     c.ksiSum = RoundTo(Ext(c.ksiSum), KsiSumDecimals);
     c.e1 = StoreD(Ext(c.ksiSum) / Ext(2));
@@ -96,43 +97,44 @@ bool CalcKsi(TMeshCalc& c, TMeshView& view)
     return true;
 }
 
-void CalcGeometry(TMeshCalc& c, TMeshView& view)
+void CalcGeometry(TMeshCalc& c, TMeshView& view, const TPairDescription& pair)
 {
+    const TToothSystem& rack = pair.Teeth();
     const Ext m(c.m);
     const Ext aw(c.aw);
 
     c.t = StoreD(Ext(Pi) * m);
     c.rd1 = StoreD(Ext(c.z1) * m / Ext(2));
     c.rd2 = StoreD(Ext(c.z2) * m / Ext(2));
-    c.ro1 = StoreD(AlfCos() * Ext(c.rd1));
-    c.ro2 = StoreD(AlfCos() * Ext(c.rd2));
+    c.ro1 = StoreD(rack.cosAlpha * Ext(c.rd1));
+    c.ro2 = StoreD(rack.cosAlpha * Ext(c.rd2));
     c.rn1 = StoreD(aw / (Ext(1) + Ext(c.u)));
     c.rn2 = StoreD(aw - Ext(c.rn1));
     {
-        const Ext r = Ext(c.rd1) - Ext(Dedendum) * m;
+        const Ext r = Ext(c.rd1) - Ext(rack.hfP) * m;
         c.rv1 = StoreD(r + Ext(c.ksi1) * m);
     }
     {
-        const Ext r = Ext(c.rd2) - Ext(Dedendum) * m;
+        const Ext r = Ext(c.rd2) - Ext(rack.hfP) * m;
         c.rv2 = StoreD(r + Ext(c.ksi2) * m);
     }
     {
         const Ext r = aw - Ext(c.rv2);
-        c.rg1 = StoreD(r - Ext(TipClearance) * m);
+        c.rg1 = StoreD(r - Ext(rack.c) * m);
     }
     {
         const Ext r = aw - Ext(c.rv1);
-        c.rg2 = StoreD(r - Ext(TipClearance) * m);
+        c.rg2 = StoreD(r - Ext(rack.c) * m);
     }
     {
-        const Ext a = AlfTan() * (Ext(2) * Ext(c.ksi1));
+        const Ext a = rack.tanAlpha * (Ext(2) * Ext(c.ksi1));
         c.sd1 = StoreD((a + Ext(PiHalf)) * m);
     }
     {
-        const Ext a = AlfTan() * (Ext(2) * Ext(c.ksi2));
+        const Ext a = rack.tanAlpha * (Ext(2) * Ext(c.ksi2));
         c.sd2 = StoreD((a + Ext(PiHalf)) * m);
     }
-    // sd / (2 rd) + inv(Alf): the tooth's half-angle on the base circle.
+    // sd / (2 rd) + inv α: the tooth's half-angle on the base circle.
     const auto half1 = [&c] {
         const Ext twoR = Ext(2) * Ext(c.rd1);
         return Ext(c.sd1) / twoR + Ext(c.invAlf);
@@ -174,7 +176,7 @@ void CalcGeometry(TMeshCalc& c, TMeshView& view)
         const Ext s2 = Sqrt(rg2 * rg2 - ro2 * ro2);
         const Ext s1 = Sqrt(rg1 * rg1 - ro1 * ro1);
         const Ext num = s2 + s1 - aw * SinOf(c.Alfsb);
-        const Ext den = AlfCos() * (Ext(Pi) * m);
+        const Ext den = rack.cosAlpha * (Ext(Pi) * m);
         c.eps = StoreD(num / den);
     }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Numeric.h"
+#include "ToothSystem.h"
 
 // The whole state of one gear-pair calculation, zero at the start. Lengths in
 // millimetres, angles in radians, every other field dimensionless. Gear 1 is
@@ -51,6 +52,30 @@ struct TMeshCalc {
     double koef = 0.0; // magnification of the drawing
 };
 
+// The hand of a helical gear's teeth; None for a spur gear.
+enum class THelixHand { None, Left, Right };
+
+// What kind of pair the record describes, beside it: the tooth system that generates both gears
+// and the helix. Only spur pairs are computed yet: β and the hand are carried, not used.
+struct TPairDescription {
+    const TToothSystem* toothSystem = &StandardToothSystem();
+    double beta = 0.0; // helix angle on the reference cylinder, rad; 0 for a spur pair
+    THelixHand hand = THelixHand::None;
+
+    const TToothSystem& Teeth() const { return *toothSystem; }
+    // The virtual number of teeth zn of a gear of z teeth (z for a spur pair).
+    Ext VirtualTeeth(Ext z) const { return z; }
+    // The total contact ratio εγ = εα + εβ of a transverse contact ratio εα (εα for a spur pair).
+    Ext TotalContactRatio(Ext epsAlpha) const { return epsAlpha; }
+};
+
+// A spur pair of the standard tooth system: every calculation's default.
+inline const TPairDescription& SpurPair()
+{
+    static const TPairDescription v;
+    return v;
+}
+
 // What the calculation needs of the window. Implemented by the main window,
 // and by the command-line tool and the tests.
 class TMeshView {
@@ -84,9 +109,6 @@ inline constexpr int UndercutTeeth = 17;
 // Decimals kept of ksiSum and of e2.
 inline constexpr int KsiSumDecimals = 4;
 inline constexpr int E2Decimals = 5;
-// The dedendum and the tip clearance of the basic rack, in modules.
-inline constexpr long double Dedendum = 1.25L;
-inline constexpr long double TipClearance = 0.25L;
 
 inline constexpr const char* MsgNoPair = "Не удается подобрать z1 и z2";
 inline constexpr const char* MsgImpossible = "При выбранных параметрах расчет невозможен!";
@@ -98,6 +120,7 @@ Ext Z1Estimate(const TMeshCalc& calc);
 // z2 / z1 formed in extended precision from the two tooth numbers.
 Ext ToothRatio(const TMeshCalc& calc);
 
-bool SelectToothNumbers(TMeshCalc& calc, TMeshView& view);
-bool CalcKsi(TMeshCalc& calc, TMeshView& view);
-void CalcGeometry(TMeshCalc& calc, TMeshView& view);
+// The operations on a pair of the kind `pair` describes.
+bool SelectToothNumbers(TMeshCalc& calc, TMeshView& view, const TPairDescription& pair = SpurPair());
+bool CalcKsi(TMeshCalc& calc, TMeshView& view, const TPairDescription& pair = SpurPair());
+void CalcGeometry(TMeshCalc& calc, TMeshView& view, const TPairDescription& pair = SpurPair());

@@ -264,26 +264,3 @@ inline constexpr long double Alf = 0xB2B8C2573A243ADAp-65L;
 // The extended numbers nearest to pi and pi/2.
 inline constexpr long double Pi = 0xC90FDAA22168C235p-62L;
 inline constexpr long double PiHalf = 0xC90FDAA22168C235p-63L;
-
-// The circular functions of Alf, evaluated once: the same values as Sin(Ext(Alf))
-// and the others give, without the library call on every use.
-inline Ext AlfSin()
-{
-    static const Ext v = Sin(Ext(Alf));
-    return v;
-}
-inline Ext AlfCos()
-{
-    static const Ext v = Cos(Ext(Alf));
-    return v;
-}
-inline Ext AlfTan()
-{
-    static const Ext v = Tan(Ext(Alf));
-    return v;
-}
-inline Ext AlfInv()
-{
-    static const Ext v = Inv(Ext(Alf));
-    return v;
-}

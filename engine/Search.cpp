@@ -45,16 +45,22 @@ bool Positive(double v) { return Finite(v) && v > 0.0; }
 
 // ---------------------------------------------------------------- the limits of x
 
-// The undercut limit of DesignChecks: x ≥ RackFlankHeight − z·sin²α/2.
-Ext UndercutLimit(std::int32_t z) { return RackFlankHeight() - Ext(z) * AlfSin() * AlfSin() / Ext(2); }
+// The search's pairs are spur pairs of the standard tooth system.
+const TToothSystem& Rack() { return StandardToothSystem(); }
+
+// The undercut limit of DesignChecks: x ≥ the rack's flank height − z·sin²α/2.
+Ext UndercutLimit(std::int32_t z)
+{
+    return Rack().flankHeight - Ext(z) * Rack().sinAlpha * Rack().sinAlpha / Ext(2);
+}
 
 // The lowest shift at which a gear of z teeth can pass with warnings: a passing pair has εα ≥ 1
 // and ρN > 0, so ρ_tip = √(ra² − rb²) > pb; with ra = r + (1 + x − Δy)m ≤ r + (1 + x)m (Δy ≥ 0)
 // that needs r + (1 + x)m > √(rb² + pb²). Independent of m; less ForGoodMargin for the rounding.
 Ext EngagementLimit(std::int32_t z)
 {
-    const Ext r = Ext(z) / Ext(2), rb = r * AlfCos(), pb = Ext(Pi) * AlfCos();
-    return Sqrt(rb * rb + pb * pb) - r - (Ext(Dedendum) - Ext(TipClearance)) - Ext(ForGoodMargin);
+    const Ext r = Ext(z) / Ext(2), rb = r * Rack().cosAlpha, pb = Ext(Pi) * Rack().cosAlpha;
+    return Sqrt(rb * rb + pb * pb) - r - (Ext(Rack().hfP) - Ext(Rack().c)) - Ext(ForGoodMargin);
 }
 
 // Where a gear's shifts start: the undercut limit, or with warnings allowed (an undercut that
@@ -76,10 +82,11 @@ Ext LowestShift(std::int32_t z, bool allowWarnings)
 bool PointedBeforeTip(Ext m, std::int32_t z, double x)
 {
     const Ext rd = Ext(z) * m / Ext(2);
-    const Ext ro = AlfCos() * rd;
-    const Ext rhoF = rd * AlfSin() - (RackFlankHeight() - Ext(x)) * m / AlfSin();
-    const Ext rho = Ext(Pi) * m * AlfCos() + rhoF;
-    const Ext half = (Ext(PiHalf) + Ext(2) * Ext(x) * AlfTan()) / Ext(z) + AlfInv();
+    const TToothSystem& rack = Rack();
+    const Ext ro = rack.cosAlpha * rd;
+    const Ext rhoF = rd * rack.sinAlpha - (rack.flankHeight - Ext(x)) * m / rack.sinAlpha;
+    const Ext rho = Ext(Pi) * m * rack.cosAlpha + rhoF;
+    const Ext half = (Ext(PiHalf) + Ext(2) * Ext(x) * rack.tanAlpha) / Ext(z) + rack.invAlpha;
     Ext inv(0);
     if (rho.v > 0.0L) {
         const Ext t = rho / ro;
@@ -93,8 +100,8 @@ bool PointedBeforeTip(Ext m, std::int32_t z, double x)
 // circle, where the involute's angle grows faster with x than the half-angle.
 bool PointedForGood(Ext m, std::int32_t z, double x)
 {
-    const Ext half = (Ext(PiHalf) + Ext(2) * Ext(x) * AlfTan()) / Ext(z) + AlfInv();
-    return half.v > AlfInv().v && PointedBeforeTip(m, z, x);
+    const Ext half = (Ext(PiHalf) + Ext(2) * Ext(x) * Rack().tanAlpha) / Ext(z) + Rack().invAlpha;
+    return half.v > Rack().invAlpha.v && PointedBeforeTip(m, z, x);
 }
 
 // The smallest shift from which a gear of z teeth is pointed for good, by bisection on
@@ -602,12 +609,12 @@ struct TWorker {
         Ext sum;
         try {
             const std::int32_t zSum = Add32(z1, z2);
-            const Ext x = AlfCos() * Ext(m) * Ext(zSum) / (Ext(2) * Ext(aw));
+            const Ext x = Rack().cosAlpha * Ext(m) * Ext(zSum) / (Ext(2) * Ext(aw));
             if (!(std::fabs(x.v) < 1.0L)) {
                 ++counts.noAngle;
                 return; // no working angle: no variant
             }
-            sum = (Inv(ArcCos(x)) - AlfInv()) * Ext(zSum) / (Ext(2) * AlfTan());
+            sum = (Inv(ArcCos(x)) - Rack().invAlpha) * Ext(zSum) / (Ext(2) * Rack().tanAlpha);
         } catch (const TFloatFault&) {
             ++counts.noAngle;
             return;
@@ -776,9 +783,9 @@ double GridPoints(double lo, double hi, double step)
 }
 
 // The profile angle's functions in double: the estimate needs no more.
-double CosAlfD() { return static_cast<double>(AlfCos().v); }
-double TanAlfD() { return static_cast<double>(AlfTan().v); }
-double InvAlfD() { return static_cast<double>(AlfInv().v); }
+double CosAlfD() { return static_cast<double>(Rack().cosAlpha.v); }
+double TanAlfD() { return static_cast<double>(Rack().tanAlpha.v); }
+double InvAlfD() { return static_cast<double>(Rack().invAlpha.v); }
 
 // The shift sum x1 + x2 of a pair at a centre distance, in double; NaN when there is no working angle.
 double ShiftSumAt(double m, std::int32_t zSum, double aw)

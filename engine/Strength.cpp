@@ -13,9 +13,6 @@ namespace {
 
 using enum TTreatment;
 
-// The basic rack of the record, in modules (DesignChecks assumes the same).
-constexpr long double RackDedendum = 1.25L; // hfP
-constexpr long double RackTipRadius = 0.38L; // ρfP
 // Density of steel, kg/mm³ (ISO 6336-1 for the reduced mass).
 constexpr long double SteelDensity = 7.83e-6L;
 // Life of a pinion in hours to load cycles: 60 min/h.
@@ -30,27 +27,6 @@ constexpr long double CM = 0.8L;
 constexpr long double CR = 1.0L;
 constexpr long double LineLoadRef = 100.0L; // N/mm, below it c′ and NS fall
 
-// The circular functions of Alf, evaluated once (the same values each call).
-inline Ext CosA()
-{
-    static const Ext v = Cos(Ext(Alf));
-    return v;
-}
-inline Ext SinA()
-{
-    static const Ext v = Sin(Ext(Alf));
-    return v;
-}
-inline Ext TanA()
-{
-    static const Ext v = Tan(Ext(Alf));
-    return v;
-}
-inline Ext InvA()
-{
-    static const Ext v = Inv(Ext(Alf));
-    return v;
-}
 // The circular functions of the tooth form's angles. glibc reduces an extended argument of π/4
 // or more through the multi-precision __kernel_rem_pio2, the dearest part of the root's stress;
 // for π/4 <= |x| <= π/2 the co-functions of r = π/2 − |x| take its place, with r below π/4, where
@@ -384,22 +360,25 @@ TTangent TangentAngle(Ext G, Ext H, Ext z)
     return { th0 - step, { sc.s - sc.c * step, sc.c + sc.s * step } };
 }
 
-// What the tooth form takes of the module alone, the same for both gears of a pair: ρfP/m, the
-// rack's part of G, π/2 − E/m, and π·m·cos α.
+// What the tooth form takes of the tooth system and the module alone, the same for both gears of a
+// pair: ρfP/m, the rack's part of G, π/2 − E/m, and π·m·cos α.
 struct TRackForm {
+    const TToothSystem* teeth;
     Ext m, rhoPm, Gm, halfPiLessEm, piMCos;
 };
 
-TRackForm RackForm(Ext m)
+TRackForm RackForm(const TToothSystem& teeth, Ext m)
 {
-    const Ext hfP = Ext(RackDedendum) * m, rhoP = Ext(RackTipRadius) * m;
-    const Ext E = Ext(Pi) / Ext(4) * m - hfP * TanA() - (Ext(1) - SinA()) * rhoP / CosA();
+    const Ext hfP = Ext(teeth.hfP) * m, rhoP = Ext(teeth.rhoFP) * m;
+    const Ext E
+        = Ext(Pi) / Ext(4) * m - hfP * teeth.tanAlpha - (Ext(1) - teeth.sinAlpha) * rhoP / teeth.cosAlpha;
     const Ext rhoPm = rhoP / m;
-    return { m, rhoPm, rhoPm - hfP / m, Ext(PiHalf) - E / m, Ext(Pi) * m * CosA() };
+    return { &teeth, m, rhoPm, rhoPm - hfP / m, Ext(PiHalf) - E / m, Ext(Pi) * m * teeth.cosAlpha };
 }
 
 TFormX ToothFormX(const TRackForm& rack, Ext z, Ext x, Ext da, Ext epsAlpha)
 {
+    const TToothSystem& teeth = *rack.teeth;
     const Ext m = rack.m, rhoPm = rack.rhoPm;
     const Ext G = rack.Gm + x;
     const Ext H = Ext(2) / z * rack.halfPiLessEm - Ext(Pi) / Ext(3);
@@ -411,20 +390,21 @@ TFormX ToothFormX(const TRackForm& rack, Ext z, Ext x, Ext da, Ext epsAlpha)
     const Ext sFnM = z * sinThird + Sqrt(Ext(3)) * (G / cth - rhoPm);
     const Ext rhoFM = rhoPm + Ext(2) * G * G / (cth * (z * Sq(cth) - Ext(2) * G));
     // The outer point of single tooth contact, one base pitch·(εα − 1) below the tip.
-    const Ext rb = z * m * CosA() / Ext(2);
+    const Ext rb = z * m * teeth.cosAlpha / Ext(2);
     const Ext tip = Sqrt(Sq(da / Ext(2)) - Sq(rb));
     const Ext den = Ext(2) * Sqrt(Sq(tip - rack.piMCos * (epsAlpha - Ext(1))) + Sq(rb));
     // αen = arccos q, whose tangent is √(1 − q²)/q.
     const Ext q = Ext(2) * rb / den;
     const Ext sinEn = Sqrt(Ext(1) - q * q);
     const Ext alphaEn = ArcTan2(sinEn, q);
-    const Ext gammaE = (Ext(PiHalf) + Ext(2) * TanA() * x) / z + InvA() - (sinEn / q - alphaEn);
+    const Ext gammaE
+        = (Ext(PiHalf) + Ext(2) * teeth.tanAlpha * x) / z + teeth.invAlpha - (sinEn / q - alphaEn);
     const Ext alphaFen = alphaEn - gammaE;
     const TSinCos g = FormSinCos(gammaE), fen = FormSinCos(alphaFen);
     const Ext arm = (g.c - g.s * (fen.s / fen.c)) * den / m;
     const Ext hFeM = (arm - z * cosThird - G / cth + rhoPm) / Ext(2);
     TFormX r;
-    r.YF = Ext(6) * hFeM * fen.c / (Sq(sFnM) * CosA());
+    r.YF = Ext(6) * hFeM * fen.c / (Sq(sFnM) * teeth.cosAlpha);
     const Ext L = sFnM / hFeM;
     r.qs = sFnM / (Ext(2) * rhoFM);
     r.YS = (Ext(1.2L) + Ext(0.13L) * L) * Power(r.qs, Ext(1) / (Ext(1.21L) + Ext(2.3L) / L));
@@ -439,14 +419,18 @@ TFormX ToothFormX(const TRackForm& rack, Ext z, Ext x, Ext da, Ext epsAlpha)
 // ---------------------------------------------------------------- the pair
 
 struct TPair {
+    const TToothSystem* teeth;
     Ext m, u, aw, eps, b, n1;
+    Ext epsGamma; // the total contact ratio εγ
     Ext sinW, cosW, tanW; // of the working pressure angle
     Ext z[2], x[2], d[2], db[2], da[2], df[2];
+    Ext zn[2]; // the virtual numbers of teeth
 };
 
-TPair PairOf(const TMeshCalc& c, const TLoadInputs& in)
+TPair PairOf(const TMeshCalc& c, const TLoadInputs& in, const TPairDescription& pair)
 {
     TPair p;
+    p.teeth = &pair.Teeth();
     p.m = Ext(c.m);
     p.u = ToothRatio(c);
     p.aw = Ext(c.aw);
@@ -454,6 +438,7 @@ TPair PairOf(const TMeshCalc& c, const TLoadInputs& in)
     p.cosW = CosOf(c.Alfsb);
     p.tanW = TanOf(c.Alfsb);
     p.eps = Ext(c.eps);
+    p.epsGamma = pair.TotalContactRatio(p.eps);
     p.b = Ext(in.width);
     p.n1 = Ext(in.speed);
     const double rd[2] = { c.rd1, c.rd2 }, ro[2] = { c.ro1, c.ro2 }, rg[2] = { c.rg1, c.rg2 },
@@ -461,6 +446,7 @@ TPair PairOf(const TMeshCalc& c, const TLoadInputs& in)
     const std::int32_t z[2] = { c.z1, c.z2 };
     for (int i = 0; i < 2; ++i) {
         p.z[i] = Ext(z[i]);
+        p.zn[i] = pair.VirtualTeeth(p.z[i]);
         p.x[i] = Ext(x[i]);
         p.d[i] = Ext(2) * Ext(rd[i]);
         p.db[i] = Ext(2) * Ext(ro[i]);
@@ -489,10 +475,10 @@ Ext SingleContact(const TPair& p, int i, Ext tanW, const std::array<Ext, 2>& tip
     return Max(Ext(1), tanW / Sqrt(own * mate));
 }
 
-// Single tooth stiffness c′th = 1/q′ of ISO 6336-1 (spur, zn = z).
+// Single tooth stiffness c′th = 1/q′ of ISO 6336-1, of the virtual numbers of teeth.
 Ext StiffnessTh(const TPair& p)
 {
-    const Ext z1 = p.z[0], z2 = p.z[1], x1 = p.x[0], x2 = p.x[1];
+    const Ext z1 = p.zn[0], z2 = p.zn[1], x1 = p.x[0], x2 = p.x[1];
     const Ext q = Ext(0.04723L) + Ext(0.15551L) / z1 + Ext(0.25791L) / z2 - Ext(0.00635L) * x1
         - Ext(0.11654L) * x1 / z1 - Ext(0.00193L) * x2 - Ext(0.24188L) * x2 / z2 + Ext(0.00529L) * Sq(x1)
         + Ext(0.00182L) * Sq(x2);
@@ -554,7 +540,7 @@ Ext DynamicFactor(const TLoadCtx& c, Ext& resonanceN, Ext& lowerResonance)
     const Ext Bp = c.cp * (fpb - ya) / line;
     const Ext Bf = c.cp * (ffa - yf) / line;
     const Ext Bk = Abs(Ext(1) - c.cp * Ca / line);
-    const Ext eg = p.eps; // εγ = εα for spur gears
+    const Ext eg = p.epsGamma;
     const bool two = eg.v <= 2.0L;
     const Ext cv1(0.32L), cv5(0.47L);
     const Ext cv2 = two ? Ext(0.34L) : Ext(0.57L) / (eg - Ext(0.3L));
@@ -657,7 +643,7 @@ std::pair<Ext, Ext> TransverseLoad(const TLoadCtx& c, Ext KV, Ext KHb, Ext Zeps)
     const TPair& p = c.p;
     const Ext FtH = c.Ft * c.KA * KV * KHb;
     const Ext term = c.cga * (c.fpb - c.ya) / AtLeastReference(FtH / p.b);
-    const Ext eg = p.eps;
+    const Ext eg = p.epsGamma;
     const Ext k = eg.v <= 2.0L ? eg / Ext(2) * (Ext(0.9L) + Ext(0.4L) * term)
                                : Ext(0.9L) + Ext(0.4L) * Sqrt(Ext(2) * (eg - Ext(1)) / eg) * term;
     const Ext kh = Max(Ext(1), Min(k, eg / (p.eps * Sq(Zeps))));
@@ -827,7 +813,7 @@ void Refuse(TStrengthResult& r, TStrengthRefusal kind, std::string reason)
 void Contact(const TLoadCtx& c, const TLoadInputs& in, TStrengthResult& r, const Ext K[3], Ext Zeps)
 {
     const TPair& p = c.p;
-    const Ext ZH = Sqrt(Ext(2) * p.cosW / (Sq(CosA()) * p.sinW));
+    const Ext ZH = Sqrt(Ext(2) * p.cosW / (Sq(p.teeth->cosAlpha) * p.sinW));
     const Ext ZE = ZEx();
     const Ext sH0 = ZH * ZE * Zeps * Sqrt(c.Ft / (p.d[0] * p.b) * (p.u + Ext(1)) / p.u);
     const Ext load = Sqrt(c.KA * K[0] * K[1] * K[2]); // KV, KHβ, KHα
@@ -873,11 +859,11 @@ void Contact(const TLoadCtx& c, const TLoadInputs& in, TStrengthResult& r, const
 void Root(const TLoadCtx& c, const TLoadInputs& in, TStrengthResult& r, Ext KV, Ext KFb, Ext KFa)
 {
     const TPair& p = c.p;
-    const TRackForm rack = RackForm(p.m);
+    const TRackForm rack = RackForm(*p.teeth, p.m);
     Ext xE[2];
     for (int i = 0; i < 2; ++i) {
         const auto& a = in.gear[i].allowances;
-        xE[i] = a ? p.x[i] + Ext(a->lower) / (Ext(2) * p.m * TanA()) : p.x[i];
+        xE[i] = a ? p.x[i] + Ext(a->lower) / (Ext(2) * p.m * p.teeth->tanAlpha) : p.x[i];
     }
     // The wheel of a pair of twins (u = 1, the same shift and tip) has the pinion's form: a zero
     // shift of either sign gives the same, as x enters only sums with terms that are not zero.
@@ -917,11 +903,11 @@ void Root(const TLoadCtx& c, const TLoadInputs& in, TStrengthResult& r, Ext KV, 
 }
 
 // Fills `r`, fresh, with the strength; may throw TFloatFault with `r` half filled.
-void Compute(const TMeshCalc& calc, const TStrengthPlan& plan, const std::array<TGearTolerances, 2>& tol,
-    TStrengthResult& r)
+void Compute(const TMeshCalc& calc, const TPairDescription& pair, const TStrengthPlan& plan,
+    const std::array<TGearTolerances, 2>& tol, TStrengthResult& r)
 {
     const TLoadInputs& in = plan.inputs;
-    TLoadCtx c { PairOf(calc, in), plan.material, tol, plan.YRrelT };
+    TLoadCtx c { PairOf(calc, in, pair), plan.material, tol, plan.YRrelT };
     const TPair& p = c.p;
     const Ext torque = in.torque ? Ext(*in.torque) : Ext(*in.power) * Ext(30000) / (Ext(Pi) * p.n1);
     c.Ft = Ext(2000) * torque / p.d[0];
@@ -931,7 +917,7 @@ void Compute(const TMeshCalc& calc, const TStrengthPlan& plan, const std::array<
     c.line = line;
     c.fpb = Ext(Larger(c.tol[0].fpT, c.tol[1].fpT));
     c.ya = (RunIn(c.mat[0], c.fpb, c.v) + RunIn(c.mat[1], c.fpb, c.v)) / Ext(2);
-    const Ext CB = (Ext(1) + Ext(0.5L) * (Ext(1.2L) - Ext(RackDedendum)));
+    const Ext CB = (Ext(1) + Ext(0.5L) * (Ext(1.2L) - Ext(p.teeth->hfP)));
     Ext cp = StiffnessTh(p) * Ext(CM) * Ext(CR) * CB;
     if (line.v < LineLoadRef)
         cp = cp * FourthRoot(line / Ext(LineLoadRef));
@@ -1188,8 +1174,8 @@ namespace {
 
 // The checks' refusal, or the computation with its arithmetic refusals; one result throughout,
 // built where the caller keeps it.
-TStrengthResult Evaluated(const TMeshCalc& calc, const TDesignChecks& checks, const TStrengthPlan& plan,
-    const std::array<TGearTolerances, 2>* tolerances)
+TStrengthResult Evaluated(const TMeshCalc& calc, const TPairDescription& pair, const TDesignChecks& checks,
+    const TStrengthPlan& plan, const std::array<TGearTolerances, 2>* tolerances)
 {
     TStrengthResult r;
     if (plan.error) {
@@ -1199,9 +1185,9 @@ TStrengthResult Evaluated(const TMeshCalc& calc, const TDesignChecks& checks, co
     } else {
         try {
             if (tolerances)
-                Compute(calc, plan, *tolerances, r);
+                Compute(calc, pair, plan, *tolerances, r);
             else
-                Compute(calc, plan, StrengthTolerances(calc, plan.inputs), r);
+                Compute(calc, pair, plan, StrengthTolerances(calc, plan.inputs), r);
             if (!AllFinite(r))
                 Refuse(r, TStrengthRefusal::Arithmetic, "расчет на прочность вне области формул ISO 6336");
         } catch (const TFloatFault& fault) {
@@ -1218,20 +1204,22 @@ bool WithinMethodRange(const TStrengthResult& r)
     return r.Evaluated() && !HasNote(r.notes, TNoteKind::OutOfRange);
 }
 
-TStrengthResult CalcStrength(const TMeshCalc& calc, const TDesignChecks& checks, const TLoadInputs& in)
+TStrengthResult CalcStrength(
+    const TMeshCalc& calc, const TDesignChecks& checks, const TLoadInputs& in, const TPairDescription& pair)
 {
-    return Evaluated(calc, checks, PlanStrength(in), nullptr);
+    return Evaluated(calc, pair, checks, PlanStrength(in), nullptr);
 }
 
 TStrengthResult CalcStrength(const TMeshCalc& calc, const TDesignChecks& checks, const TStrengthPlan& plan,
-    const std::array<TGearTolerances, 2>& tolerances)
+    const std::array<TGearTolerances, 2>& tolerances, const TPairDescription& pair)
 {
-    return Evaluated(calc, checks, plan, &tolerances);
+    return Evaluated(calc, pair, checks, plan, &tolerances);
 }
 
-TStrengthResult CalcStrength(const TMeshCalc& calc, const TDesignChecks& checks, const TStrengthPlan& plan)
+TStrengthResult CalcStrength(const TMeshCalc& calc, const TDesignChecks& checks, const TStrengthPlan& plan,
+    const TPairDescription& pair)
 {
-    return Evaluated(calc, checks, plan, nullptr);
+    return Evaluated(calc, pair, checks, plan, nullptr);
 }
 
 const TStrengthPlan& TStrengthPlanner::Plan(const TLoadInputs& inputs)
@@ -1304,7 +1292,8 @@ double Cay(double s) { return StoreD(CayX(Ext(s))); }
 
 TToothForm ToothForm(int z, double m, double x, double da, double epsAlpha)
 {
-    const TFormX f = ToothFormX(RackForm(Ext(m)), Ext(z), Ext(x), Ext(da), Ext(epsAlpha));
+    const TFormX f
+        = ToothFormX(RackForm(StandardToothSystem(), Ext(m)), Ext(z), Ext(x), Ext(da), Ext(epsAlpha));
     return { StoreD(f.YF), StoreD(f.YS), StoreD(f.sFn), StoreD(f.hFe), StoreD(f.rhoF), StoreD(f.alphaFen),
         StoreD(f.den), StoreD(f.qs) };
 }

@@ -3,8 +3,9 @@
 // pitting (σH, SH) and tooth root bending (σF, SF) of pinion and wheel.
 //
 // Geometry comes from the record as CalcGeometry leaves it (tip radii
-// included); the basic rack is the one the record assumes (hfP = 1.25·m,
-// ρfP = 0.38·m, no protuberance). Every value is computed in extended precision;
+// included); the basic rack is the pair's tooth system (ToothSystem.h, no
+// protuberance), and the pair's description gives the virtual numbers of teeth
+// and the total contact ratio. Every value is computed in extended precision;
 // results are doubles. docs/strength.md lists the formulas and the choices.
 
 #include <array>
@@ -191,7 +192,8 @@ std::optional<std::string> CheckLoadInputs(const TLoadInputs& inputs);
 TGearMaterial ResolveMaterial(const TLoadInputs& inputs, int index);
 
 // The strength of the pair after CalcGeometry and DesignChecks. Never throws.
-TStrengthResult CalcStrength(const TMeshCalc& calc, const TDesignChecks& checks, const TLoadInputs& inputs);
+TStrengthResult CalcStrength(const TMeshCalc& calc, const TDesignChecks& checks, const TLoadInputs& inputs,
+    const TPairDescription& pair = SpurPair());
 
 // What CalcStrength derives from the inputs alone, for many pairs under one load:
 // the inputs checked and the materials resolved.
@@ -204,7 +206,8 @@ struct TStrengthPlan {
 TStrengthPlan PlanStrength(const TLoadInputs& inputs);
 
 // CalcStrength with the plan made beforehand: the same result, bit for bit. Never throws.
-TStrengthResult CalcStrength(const TMeshCalc& calc, const TDesignChecks& checks, const TStrengthPlan& plan);
+TStrengthResult CalcStrength(const TMeshCalc& calc, const TDesignChecks& checks, const TStrengthPlan& plan,
+    const TPairDescription& pair = SpurPair());
 
 // The plans of one load after another, for one thread: the last plan is served again while the
 // inputs equal its own. What a plan derives (the error, the materials, YRrelT) is the same for
@@ -262,7 +265,7 @@ std::array<TGearTolerances, 2> StrengthTolerances(const TMeshCalc& calc, const T
 // CalcStrength with the plan and the tolerances computed beforehand: the same
 // result, bit for bit. Never throws.
 TStrengthResult CalcStrength(const TMeshCalc& calc, const TDesignChecks& checks, const TStrengthPlan& plan,
-    const std::array<TGearTolerances, 2>& tolerances);
+    const std::array<TGearTolerances, 2>& tolerances, const TPairDescription& pair = SpurPair());
 
 // The factors that depend on a few numbers only, for the tests of published values.
 namespace Iso6336 {
@@ -279,7 +282,7 @@ double ZR(double sigmaHlim, double rz10);
 // Running-in of the tip: Cay of ISO 6336-1, µm.
 double Cay(double sigmaHlim);
 // Tooth form and stress correction, method B, of an external spur gear with
-// the record's basic rack: z teeth, module m, generating shift x, tip diameter
+// the standard tooth system: z teeth, module m, generating shift x, tip diameter
 // da and the transverse contact ratio of the pair.
 struct TToothForm {
     double YF, YS, sFn, hFe, rhoF, alphaFen /* rad */, den, qs;

@@ -288,12 +288,13 @@ QList<TCheckRow> CheckRows(const TDesignChecks& r, QChar sep, const TAccuracyRes
     };
 }
 
-QList<TGearDataRow> GearDataRows(const TMeshCalc& c, const TDesignChecks& r, QChar sep, const TAccuracyResult* a)
+QList<TGearDataRow> GearDataRows(const TMeshCalc& c, const TDesignChecks& r, QChar sep,
+    const TAccuracyResult* a, const TPairDescription& pair)
 {
     const TCells n(sep);
     const auto diameter = [&n](double radius) { return n.Length(2.0L * radius); };
     const auto spanCount = [](const TSpanCheck& s) { return s.Evaluated() ? QString::number(s.k) : NoValue; };
-    const QString angle = QStringLiteral("20°");
+    const QString angle = n.General(pair.Teeth().alphaDegrees) + u'°';
     const bool accuracy = a && a->Evaluated();
     QList<TGearDataRow> rows {
         { QStringLiteral("Модуль m, мм"), n.General(c.m), n.General(c.m) },

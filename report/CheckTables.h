@@ -53,11 +53,12 @@ QString StatusWord(TCheckStatus status);
 // (jn,min < 0). Otherwise it shows the nominal backlash with its own status.
 QList<TCheckRow> CheckRows(const TDesignChecks& checks, QChar sep = u'.', const TAccuracyResult* accuracy = nullptr);
 
-// m, z, profile angle, x, d, da, df, db, k, W for each gear, then aw. With an evaluated
-// accuracy, as the data table of a working drawing: the tolerance class after x, the limits of
-// W after it and the flank tolerances after them; the backlash range after aw when known.
+// m, z, profile angle (the pair's tooth system's), x, d, da, df, db, k, W for each gear, then aw.
+// With an evaluated accuracy, as the data table of a working drawing: the tolerance class after
+// x, the limits of W after it and the flank tolerances after them; the backlash range after aw
+// when known.
 QList<TGearDataRow> GearDataRows(const TMeshCalc& calc, const TDesignChecks& checks, QChar sep = u'.',
-    const TAccuracyResult* accuracy = nullptr);
+    const TAccuracyResult* accuracy = nullptr, const TPairDescription& pair = SpurPair());
 
 // What the checks found, in a few words for the main window: the worst status, a short text
 // ("Проверки: норма", "Проверки: 2 ошибки", "Проверки: 1 предупреждение"), and a line for each

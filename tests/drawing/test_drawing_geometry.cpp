@@ -190,6 +190,29 @@ TEST(FormCircle, WithoutUndercutWhereTheRacksStraightFlankEnds)
     }
 }
 
+// The outlines are cut by the pair's rack: profile D of ISO 53 (hfP 1.4 m, ρfP 0.39 m) ends its
+// straight flank lower. A record of another profile angle is not the standard pair's.
+TEST(FormCircle, ThePairsRackCutsTheOutline)
+{
+    const TToothSystem profileD(20.0L, 1.0L, 1.4L, 0.39L, 0.4L), rack25(25.0L, 1.0L, 1.25L, 0.25L, 0.25L);
+    TPairDescription d, w;
+    d.toothSystem = &profileD;
+    w.toothSystem = &rack25;
+    TSilentView view;
+    TMeshCalc c, c25;
+    ASSERT_FALSE(CalcGivenPair(c, { 3.0, 12, 24, 0.6, 0.36 }, view, d));
+    ASSERT_FALSE(CalcGivenPair(c25, { 3.0, 20, 40, 0.0, 0.0 }, view, w));
+    const TMeshDrawing drawing = BuildMeshDrawing(c, 5.0, d);
+    for (const auto& [g, x] :
+        { std::pair { &drawing.gear1, c.ksi1 }, std::pair { &drawing.gear2, c.ksi2 } }) {
+        const double depth = 1.4 * c.m - 0.39 * c.m * (1.0 - std::sin(Alpha)) - x * c.m;
+        const double along = g->rd * std::sin(Alpha) - depth / std::sin(Alpha);
+        EXPECT_NEAR(g->formRadius, std::hypot(g->rb, along), 1e-6);
+    }
+    EXPECT_NO_THROW(BuildMeshDrawing(c25, 5.0, w));
+    EXPECT_THROW(BuildMeshDrawing(c25, 5.0), TDrawingError);
+}
+
 TEST(FormCircle, UndercutFilletCrossesTheInvoluteAboveTheBaseCircle)
 {
     const TMeshCalc c = Undercut();

@@ -401,9 +401,10 @@ namespace {
 // The span's k as it was always found: the tangent of the angle ArcCos gives, by the library.
 std::int32_t SpanTeethByTheAngle(const TMeshCalc& c)
 {
+    const TToothSystem& rack = StandardToothSystem();
     const Ext z(c.z1), twoX = Ext(2) * Ext(c.ksi1);
-    const Ext cosX = z * AlfCos() / (z + twoX);
-    const Ext span = z / Ext(Pi) * (Tan(ArcCos(cosX)) - twoX * AlfTan() / z - AlfInv());
+    const Ext cosX = z * rack.cosAlpha / (z + twoX);
+    const Ext span = z / Ext(Pi) * (Tan(ArcCos(cosX)) - twoX * rack.tanAlpha / z - rack.invAlpha);
     const std::int64_t k = Round(span + Ext(0.5));
     return static_cast<std::int32_t>(k < 1 ? 1 : k);
 }
@@ -411,9 +412,10 @@ std::int32_t SpanTeethByTheAngle(const TMeshCalc& c)
 // The span itself, by the same form.
 long double SpanByTheAngle(int z, double x)
 {
+    const TToothSystem& rack = StandardToothSystem();
     const Ext zz(z), twoX = Ext(2) * Ext(x);
-    const Ext cosX = zz * AlfCos() / (zz + twoX);
-    return (zz / Ext(Pi) * (Tan(ArcCos(cosX)) - twoX * AlfTan() / zz - AlfInv())).v;
+    const Ext cosX = zz * rack.cosAlpha / (zz + twoX);
+    return (zz / Ext(Pi) * (Tan(ArcCos(cosX)) - twoX * rack.tanAlpha / zz - rack.invAlpha)).v;
 }
 
 TMeshCalc GivenRecord(int z1, double x1)
@@ -454,7 +456,9 @@ TEST(DesignChecks, SpanTeethAtAnIntegerSpanAreTheSmaller)
     for (const int z : { 8, 12, 17, 25, 40, 70, 120, 200 })
         for (int n = 1; n <= 40; ++n) {
             // From where the circle of diameter (z + 2x)·m leaves the base circle.
-            double lo = std::fmax(-0.5, z * (static_cast<double>(AlfCos().v) - 1) / 2 + 1e-9), hi = 1.5;
+            double lo
+                = std::fmax(-0.5, z * (static_cast<double>(StandardToothSystem().cosAlpha.v) - 1) / 2 + 1e-9),
+                hi = 1.5;
             if (!(SpanByTheAngle(z, lo) < n && SpanByTheAngle(z, hi) > n))
                 continue;
             while (std::nextafter(lo, hi) < hi) {

@@ -192,6 +192,18 @@ TEST(CheckTables, CommaSeparator)
         EXPECT_FALSE(line.contains(pointNumber)) << line.toStdString();
 }
 
+// The profile angle is the pair's tooth system's, written as any number of the table.
+TEST(CheckTables, ProfileAngleIsTheToothSystems)
+{
+    const TToothSystem old(14.5L, 1.0L, 1.25L, 0.38L, 0.25L);
+    TPairDescription pair;
+    pair.toothSystem = &old;
+    const TMeshCalc c = Calculated(Default);
+    const QList<TGearDataRow> rows = GearDataRows(c, DesignChecks(c), u',', nullptr, pair);
+    EXPECT_EQ(rows[2].quantity, QStringLiteral("Угол профиля исходного контура"));
+    EXPECT_EQ(QStringList({ rows[2].gear1, rows[2].gear2 }), QStringList({ "14,5°", "14,5°" }));
+}
+
 TEST(CheckTables, LinesCanGoIntoTheReportFile)
 {
     TMeshCalc broken = Calculated(Published);
