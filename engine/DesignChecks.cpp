@@ -1,5 +1,6 @@
 #include "DesignChecks.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -67,21 +68,6 @@ public:
 private:
     std::string reason_;
 };
-
-// True when every field a check reads is a finite number and every condition of the checks' inputs
-// holds (tooth numbers and module above zero, each tip circle on or outside its base circle of
-// positive radius): then no check's inputs give a reason, and the checks skip their own tests of
-// them. Tested at once, without a branch a field.
-bool InputsGood(const TMeshCalc& c)
-{
-    const double fields[] = { c.m, c.aw, c.Alfsb, c.eps, c.rn1, c.sn1, c.sn2, c.ksi1, c.ksi2, c.rd1, c.rd2,
-        c.ro1, c.ro2, c.rg1, c.rg2, c.rv1, c.rv2, c.sg1, c.sg2 };
-    bool finite = true;
-    for (const double v : fields)
-        finite &= std::isfinite(v);
-    return finite & (c.z1 > 0) & (c.z2 > 0) & (c.m > 0.0) & (c.ro1 > 0.0) & (c.ro2 > 0.0) & (c.rg1 >= c.ro1)
-        & (c.rg2 >= c.ro2);
-}
 
 // Runs `compute` on a fresh result unless the inputs gave a reason. An
 // arithmetic fault, or a reason set by `compute`, leaves only the reason. One
@@ -198,27 +184,86 @@ TFlankStart FlankStart(const TGear& g, Ext m)
     return { Sqrt(Square(r) - Square(Ext(g.ro))), Ext(2) * r };
 }
 
+// A gear's flank start, made by the first check that takes it and kept for the others. One that
+// faults is not kept: each check that asks has the fault as its own.
+class TFlankStartOnce {
+public:
+    TFlankStartOnce(const TGear& g, double m)
+        : g_(g)
+        , m_(m)
+    {
+    }
+    const TFlankStart& operator()()
+    {
+        if (!start_)
+            start_ = FlankStart(g_, Ext(m_));
+        return *start_;
+    }
+
+private:
+    const TGear& g_;
+    double m_;
+    std::optional<TFlankStart> start_;
+};
+
 // Distance along the line of action from g's tangent point to where the mate's tip starts contact.
 inline Ext RhoN(const TMeshCalc& c, const TGear& mate)
 {
     return Ext(c.aw) * SinOf(c.Alfsb) - Sqrt(Square(Ext(mate.rg)) - Square(Ext(mate.ro)));
 }
 
-// The inputs of the active profile's start and of the flank's start of g against its mate.
+// The inputs of each check, of gear g against its mate where it has one. The inputs of the active
+// profile's start and of the flank's start (the interference's) are also an undercut tooth's.
 void ProfileInputs(TInputs& in, const TMeshCalc& c, const TGear& g, const TGear& mate)
 {
     in.Teeth(g).Module(c.m).Finite("aw", c.aw).Finite("Alfsb", c.Alfsb).Finite(Field("ksi", g), g.x);
     in.Finite(Field("rd", g), g.rd).Finite(Field("ro", g), g.ro).TipOutsideBase(mate);
 }
+void UndercutInputs(TInputs& in, const TGear& g) { in.Teeth(g).Finite(Field("ksi", g), g.x); }
+void TipThicknessInputs(TInputs& in, const TGear& g, double m)
+{
+    in.Module(m).Finite(Field("sg", g), g.sg).TipOutsideBase(g);
+}
+void ContactRatioInputs(TInputs& in, const TMeshCalc& c)
+{
+    in.Finite("eps", c.eps).TipOutsideBase(Gear(c, 1)).TipOutsideBase(Gear(c, 2));
+}
+void ClearanceInputs(TInputs& in, const TMeshCalc& c, const TGear& g, const TGear& mate)
+{
+    in.Module(c.m).Finite("aw", c.aw).Finite(Field("rg", g), g.rg).Finite(Field("rv", mate), mate.rv);
+}
+void BacklashInputs(TInputs& in, const TMeshCalc& c)
+{
+    in.Teeth(Gear(c, 1)).Module(c.m).Finite("rn1", c.rn1).Finite("sn1", c.sn1).Finite("sn2", c.sn2);
+    in.Finite("Alfsb", c.Alfsb);
+}
+void SpanInputs(TInputs& in, const TMeshCalc& c, const TGear& g)
+{
+    in.Teeth(g).Module(c.m).Finite(Field("ksi", g), g.x).Finite(Field("rd", g), g.rd).TipOutsideBase(g);
+}
 
-// Each check below tests its inputs only when they are not known to be good (InputsGood).
-// `start`: g's flank start made beforehand, or null. An undercut tooth is judged against the
-// active profile, which its mate gives.
-TUndercutCheck Undercut(const TMeshCalc& c, const TGear& g, const TGear& mate, bool good, const TFlankStart* start)
+// True when no check's inputs give a reason.
+bool InputsValid(const TMeshCalc& c)
 {
     TInputs in;
-    if (!good)
-        in.Teeth(g).Finite(Field("ksi", g), g.x);
+    for (int i = 1; i <= 2; ++i) {
+        const TGear g = Gear(c, i), mate = Gear(c, 3 - i);
+        UndercutInputs(in, g);
+        TipThicknessInputs(in, g, c.m);
+        ProfileInputs(in, c, g, mate);
+        ClearanceInputs(in, c, g, mate);
+        SpanInputs(in, c, g);
+    }
+    ContactRatioInputs(in, c);
+    BacklashInputs(in, c);
+    return in.Reason().empty();
+}
+
+// An undercut tooth is judged against the active profile, which its mate gives.
+TUndercutCheck Undercut(const TMeshCalc& c, const TGear& g, const TGear& mate, TFlankStartOnce& start)
+{
+    TInputs in;
+    UndercutInputs(in, g);
     return Evaluate<TUndercutCheck>(in, [&](TUndercutCheck& r) {
         const Ext xMin = FlankHeight() - Ext(g.z) * Square(SinAlf()) / Ext(2);
         r.x = g.x;
@@ -227,15 +272,13 @@ TUndercutCheck Undercut(const TMeshCalc& c, const TGear& g, const TGear& mate, b
             r.status = TCheckStatus::Ok;
             return;
         }
-        if (!good) {
-            TInputs more;
-            ProfileInputs(more, c, g, mate);
-            if (!more.Reason().empty()) {
-                r.reason = more.Reason();
-                return;
-            }
+        TInputs more;
+        ProfileInputs(more, c, g, mate);
+        if (!more.Reason().empty()) {
+            r.reason = more.Reason();
+            return;
         }
-        const TFlankStart flank = start ? *start : FlankStart(g, Ext(c.m));
+        const TFlankStart flank = start();
         const Ext rhoN = RhoN(c, mate);
         const Ext dNf = DiameterAt(g, rhoN);
         r.dFf = StoreD(flank.diameter);
@@ -244,11 +287,10 @@ TUndercutCheck Undercut(const TMeshCalc& c, const TGear& g, const TGear& mate, b
     });
 }
 
-TTipThicknessCheck TipThickness(const TGear& g, double m, bool good)
+TTipThicknessCheck TipThickness(const TGear& g, double m)
 {
     TInputs in;
-    if (!good)
-        in.Module(m).Finite(Field("sg", g), g.sg).TipOutsideBase(g);
+    TipThicknessInputs(in, g, m);
     return Evaluate<TTipThicknessCheck>(in, [&g, m](TTipThicknessCheck& r) {
         const Ext okFrom = Ext(TipThicknessOk) * Ext(m);
         const Ext errorBelow = Ext(TipThicknessMin) * Ext(m);
@@ -263,11 +305,10 @@ TTipThicknessCheck TipThickness(const TGear& g, double m, bool good)
     });
 }
 
-TContactRatioCheck ContactRatio(const TMeshCalc& c, bool good)
+TContactRatioCheck ContactRatio(const TMeshCalc& c)
 {
     TInputs in;
-    if (!good)
-        in.Finite("eps", c.eps).TipOutsideBase(Gear(c, 1)).TipOutsideBase(Gear(c, 2));
+    ContactRatioInputs(in, c);
     return Evaluate<TContactRatioCheck>(in, [&c](TContactRatioCheck& r) {
         r.eps = c.eps;
         const long double eps = c.eps;
@@ -277,16 +318,13 @@ TContactRatioCheck ContactRatio(const TMeshCalc& c, bool good)
     });
 }
 
-// `start`: g's flank start made beforehand, or null.
-TInterferenceCheck Interference(
-    const TMeshCalc& c, const TGear& g, const TGear& mate, bool good, const TFlankStart* start)
+TInterferenceCheck Interference(const TMeshCalc& c, const TGear& g, const TGear& mate, TFlankStartOnce& start)
 {
     TInputs in;
-    if (!good)
-        ProfileInputs(in, c, g, mate);
+    ProfileInputs(in, c, g, mate);
     return Evaluate<TInterferenceCheck>(in, [&](TInterferenceCheck& r) {
         const Ext rhoN = RhoN(c, mate);
-        const TFlankStart flank = start ? *start : FlankStart(g, Ext(c.m));
+        const TFlankStart flank = start();
         const Ext rhoF = flank.rho;
         r.rhoN = StoreD(rhoN);
         r.rhoF = StoreD(rhoF);
@@ -297,11 +335,10 @@ TInterferenceCheck Interference(
 }
 
 // The tip of `g` against the root of `mate`.
-TClearanceCheck Clearance(const TMeshCalc& c, const TGear& g, const TGear& mate, bool good)
+TClearanceCheck Clearance(const TMeshCalc& c, const TGear& g, const TGear& mate)
 {
     TInputs in;
-    if (!good)
-        in.Module(c.m).Finite("aw", c.aw).Finite(Field("rg", g), g.rg).Finite(Field("rv", mate), mate.rv);
+    ClearanceInputs(in, c, g, mate);
     return Evaluate<TClearanceCheck>(in, [&](TClearanceCheck& r) {
         const Ext m(c.m);
         const Ext cl = Ext(c.aw) - Ext(g.rg) - Ext(mate.rv);
@@ -314,13 +351,10 @@ TClearanceCheck Clearance(const TMeshCalc& c, const TGear& g, const TGear& mate,
     });
 }
 
-TBacklashCheck Backlash(const TMeshCalc& c, bool good)
+TBacklashCheck Backlash(const TMeshCalc& c)
 {
     TInputs in;
-    if (!good) {
-        in.Teeth(Gear(c, 1)).Module(c.m).Finite("rn1", c.rn1).Finite("sn1", c.sn1).Finite("sn2", c.sn2);
-        in.Finite("Alfsb", c.Alfsb);
-    }
+    BacklashInputs(in, c);
     return Evaluate<TBacklashCheck>(in, [&c](TBacklashCheck& r) {
         const Ext pitch = Ext(2) * Ext(Pi) * Ext(c.rn1) / Ext(c.z1);
         const Ext jt = pitch - Ext(c.sn1) - Ext(c.sn2);
@@ -354,12 +388,10 @@ std::int64_t SpanTeeth(Ext z, Ext twoX, Ext cosX)
     return Round(span + Ext(0.5));
 }
 
-// `start`: g's flank start made beforehand, or null.
-TSpanCheck Span(const TMeshCalc& c, const TGear& g, bool good, const TFlankStart* start)
+TSpanCheck Span(const TMeshCalc& c, const TGear& g, TFlankStartOnce& start)
 {
     TInputs in;
-    if (!good)
-        in.Teeth(g).Module(c.m).Finite(Field("ksi", g), g.x).Finite(Field("rd", g), g.rd).TipOutsideBase(g);
+    SpanInputs(in, c, g);
     return Evaluate<TSpanCheck>(in, [&](TSpanCheck& r) {
         const Ext m(c.m), z(g.z), x(g.x);
         const Ext twoX = Ext(2) * x;
@@ -382,7 +414,7 @@ TSpanCheck Span(const TMeshCalc& c, const TGear& g, bool good, const TFlankStart
         const Ext around = Ext(Pi) * (Ext(r.k) - Ext(0.5)) + z * invA;
         const Ext W = m * CosAlf() * around + twoX * m * SinAlf();
         const Ext dW = Sqrt(Square(Ext(2) * Ext(g.ro)) + Square(W));
-        const Ext dFf = start ? start->diameter : FlankStart(g, m).diameter;
+        const Ext dFf = start().diameter;
         const Ext da = Ext(2) * Ext(g.rg);
         r.W = StoreD(W);
         r.dW = StoreD(dW);
@@ -401,24 +433,16 @@ Ext RackFlankHeight() { return FlankHeight(); }
 TDesignChecks DesignChecks(const TMeshCalc& c)
 {
     const TGear g1 = Gear(c, 1), g2 = Gear(c, 2);
-    const bool good = InputsGood(c);
-    // With good inputs the flank starts cannot fault (finite doubles stay far within the extended
-    // range, a root's argument is a sum of squares): made once here for the two checks that take
-    // them. Otherwise each check makes its own, its fault its own.
-    std::array<TFlankStart, 2> starts {};
-    if (good)
-        starts = { FlankStart(g1, Ext(c.m)), FlankStart(g2, Ext(c.m)) };
-    const TFlankStart* const start1 = good ? &starts[0] : nullptr;
-    const TFlankStart* const start2 = good ? &starts[1] : nullptr;
+    TFlankStartOnce start1(g1, c.m), start2(g2, c.m);
     // Each check made in its place, in the order of the members.
     TDesignChecks r {
-        .undercut = { Undercut(c, g1, g2, good, start1), Undercut(c, g2, g1, good, start2) },
-        .tipThickness = { TipThickness(g1, c.m, good), TipThickness(g2, c.m, good) },
-        .contactRatio = ContactRatio(c, good),
-        .interference = { Interference(c, g1, g2, good, start1), Interference(c, g2, g1, good, start2) },
-        .clearance = { Clearance(c, g1, g2, good), Clearance(c, g2, g1, good) },
-        .backlash = Backlash(c, good),
-        .span = { Span(c, g1, good, start1), Span(c, g2, good, start2) },
+        .undercut = { Undercut(c, g1, g2, start1), Undercut(c, g2, g1, start2) },
+        .tipThickness = { TipThickness(g1, c.m), TipThickness(g2, c.m) },
+        .contactRatio = ContactRatio(c),
+        .interference = { Interference(c, g1, g2, start1), Interference(c, g2, g1, start2) },
+        .clearance = { Clearance(c, g1, g2), Clearance(c, g2, g1) },
+        .backlash = Backlash(c),
+        .span = { Span(c, g1, start1), Span(c, g2, start2) },
     };
     for (int i = 0; i < 2; ++i)
         r.contactRatio.interference[i] = r.interference[i].Evaluated() && r.interference[i].status == TCheckStatus::Error;
@@ -429,24 +453,19 @@ TDesignChecks DesignChecks(const TMeshCalc& c)
 
 bool AllOk(const TDesignChecks& r)
 {
-    for (int i = 0; i < 2; ++i) {
-        if (!Ok(r.undercut[i]) || !Ok(r.tipThickness[i]) || !Ok(r.interference[i]) || !Ok(r.clearance[i])
-            || !Ok(r.span[i]))
-            return false;
-    }
-    return Ok(r.contactRatio) && Ok(r.backlash);
+    return std::ranges::all_of(CheckSlots, [&r](const TCheckSlot& s) { return Ok(s.Of(r)); });
 }
 
 std::optional<Ext> FlankStartRho(const TMeshCalc& c, int index)
 {
-    if (!InputsGood(c))
+    if (!InputsValid(c))
         return std::nullopt;
     return FlankStart(Gear(c, index), Ext(c.m)).rho;
 }
 
 std::optional<Ext> ActiveStartRho(const TMeshCalc& c, int index)
 {
-    if (!InputsGood(c))
+    if (!InputsValid(c))
         return std::nullopt;
     return RhoN(c, Gear(c, 3 - index));
 }
