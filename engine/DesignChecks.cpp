@@ -29,43 +29,59 @@ struct TField {
 };
 TField Field(const char* field, const TGear& g) { return { field, g.index }; }
 
-// Collects the first reason that makes a check meaningless.
+// Collects the first reason that makes a check meaningless. The tests are inline; a reason is
+// made out of line, and only when it is the first.
 class TInputs {
 public:
     TInputs& Finite(TField name, double v)
     {
-        if (reason_.empty() && !std::isfinite(v))
-            reason_ = "значение " + name.Text() + " не является конечным числом";
+        if (!std::isfinite(v)) [[unlikely]]
+            Give("значение ", name, " не является конечным числом");
         return *this;
     }
     TInputs& Finite(const char* name, double v) { return Finite(TField { name }, v); }
     TInputs& Teeth(const TGear& g)
     {
-        if (reason_.empty() && g.z <= 0)
-            reason_ = "число зубьев " + Name("z", g) + " не больше нуля";
+        if (g.z <= 0) [[unlikely]]
+            Give("число зубьев ", Field("z", g), " не больше нуля");
         return *this;
     }
     TInputs& Module(double m)
     {
         Finite("m", m);
-        if (reason_.empty() && m <= 0.0)
-            reason_ = "модуль m не больше нуля";
+        if (m <= 0.0) [[unlikely]]
+            Give("модуль m не больше нуля");
         return *this;
     }
     // A positive base circle with the tip circle on or outside it.
     TInputs& TipOutsideBase(const TGear& g)
     {
         Finite(Field("ro", g), g.ro).Finite(Field("rg", g), g.rg);
-        if (reason_.empty() && g.ro <= 0.0)
-            reason_ = "радиус основной окружности " + Name("ro", g) + " не больше нуля";
-        if (reason_.empty() && g.rg < g.ro)
-            reason_
-                = "радиус вершин " + Name("rg", g) + " меньше радиуса основной окружности " + Name("ro", g);
+        if (g.ro <= 0.0) [[unlikely]]
+            Give("радиус основной окружности ", Field("ro", g), " не больше нуля");
+        if (g.rg < g.ro) [[unlikely]]
+            Give("радиус вершин ", Field("rg", g), " меньше радиуса основной окружности ", Field("ro", g));
         return *this;
     }
     const std::string& Reason() const { return reason_; }
 
 private:
+    [[gnu::cold, gnu::noinline]] void Give(const char* text)
+    {
+        if (reason_.empty())
+            reason_ = text;
+    }
+    [[gnu::cold, gnu::noinline]] void Give(const char* before, TField name, const char* after)
+    {
+        if (reason_.empty())
+            reason_ = before + name.Text() + after;
+    }
+    [[gnu::cold, gnu::noinline]] void Give(const char* before, TField first, const char* between, TField second)
+    {
+        if (reason_.empty())
+            reason_ = before + first.Text() + between + second.Text();
+    }
+
     std::string reason_;
 };
 
