@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -128,17 +129,41 @@ TCheckRow SpanRow(const QString& quantity, const TSpanCheck& r, int i, const TCe
         QStringLiteral("%1 от %2 до %3").arg(Gear("dW", i), n.Length(r.dFf), n.Length(r.da)));
 }
 
-// The row of a check of the table.
-TCheckRow SlotRow(const TCheckSlot& s, const TDesignChecks& r, const TCells& n, const TAccuracyResult* accuracy)
+// The quantities of the rows of the table's checks, the gear's number put in, made once: the row's
+// and the row's by the allowances. Raw data for the rows, so that the threads of a batch share no
+// count of references.
+struct TSlotWords {
+    std::u16string row, byAllowances;
+};
+const std::array<TSlotWords, CheckSlotCount>& SlotWords()
 {
+    static const std::array<TSlotWords, CheckSlotCount> words = [] {
+        std::array<TSlotWords, CheckSlotCount> w;
+        for (std::size_t i = 0; i < CheckSlotCount; ++i) {
+            const TCheckSlot& s = CheckSlots[i];
+            const auto filled = [&s](const char* text) {
+                if (!text)
+                    return std::u16string();
+                const QString words = QString::fromUtf8(text);
+                return (s.entry->perGear ? words.arg(s.gear + 1) : words).toStdU16String();
+            };
+            w[i] = { filled(s.entry->row), filled(s.entry->rowByAllowances) };
+        }
+        return w;
+    }();
+    return words;
+}
+
+QString Words(const std::u16string& text) { return QString::fromRawData(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size())); }
+
+// The row of the check CheckSlots[slot].
+TCheckRow SlotRow(std::size_t slot, const TDesignChecks& r, const TCells& n, const TAccuracyResult* accuracy)
+{
+    const TCheckSlot& s = CheckSlots[slot];
     const TCheckEntry& e = *s.entry;
     const std::size_t g = s.gear;
     const int i = int(g) + 1;
-    const auto words = [&e, i](const char* text) {
-        const QString quantity = QString::fromUtf8(text);
-        return e.perGear ? quantity.arg(i) : quantity;
-    };
-    const QString quantity = words(e.row);
+    const QString quantity = Words(SlotWords()[slot].row);
     switch (e.kind) {
     case TCheckKind::Undercut:
         return UndercutRow(quantity, r.undercut[g], n);
@@ -151,7 +176,8 @@ TCheckRow SlotRow(const TCheckSlot& s, const TDesignChecks& r, const TCells& n, 
     case TCheckKind::Clearance:
         return ClearanceRow(quantity, r.clearance[g], n);
     case TCheckKind::Backlash:
-        return BacklashRangeKnown(accuracy) ? WorkingBacklashRow(words(e.rowByAllowances), r.backlash, *accuracy, n)
+        return BacklashRangeKnown(accuracy)
+            ? WorkingBacklashRow(Words(SlotWords()[slot].byAllowances), r.backlash, *accuracy, n)
                                             : BacklashRow(quantity, r.backlash, n);
     case TCheckKind::Span:
         return SpanRow(quantity, r.span[g], i, n);
@@ -301,8 +327,8 @@ QList<TCheckRow> CheckRows(const TDesignChecks& r, QChar sep, const TAccuracyRes
     const TCells n(sep);
     QList<TCheckRow> rows;
     rows.reserve(qsizetype(CheckSlotCount));
-    for (const TCheckSlot& s : CheckSlots)
-        rows.append(SlotRow(s, r, n, accuracy));
+    for (std::size_t slot = 0; slot < CheckSlotCount; ++slot)
+        rows.append(SlotRow(slot, r, n, accuracy));
     return rows;
 }
 
