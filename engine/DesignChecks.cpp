@@ -76,7 +76,8 @@ private:
         if (reason_.empty())
             reason_ = before + name.Text() + after;
     }
-    [[gnu::cold, gnu::noinline]] void Give(const char* before, TField first, const char* between, TField second)
+    [[gnu::cold, gnu::noinline]] void Give(
+        const char* before, TField first, const char* between, TField second)
     {
         if (reason_.empty())
             reason_ = before + first.Text() + between + second.Text();

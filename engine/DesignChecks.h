@@ -147,8 +147,10 @@ inline constexpr TCheckEntry DesignCheckTable[] = {
         [](const TDesignChecks& c, std::size_t) -> const TCheck& { return c.backlash; },
         "Номинальный боковой зазор jt (по нормали jn), мм", "Боковой зазор по нормали jn с допусками, мм",
         "боковой зазор", "боковой зазор" },
-    { TCheckKind::Span, "span", true, [](const TDesignChecks& c, std::size_t i) -> const TCheck& { return c.span[i]; },
-        "Длина общей нормали W%1 по k%1 = %2 зубьям, мм", nullptr, "длина общей нормали", "общая нормаль %1" },
+    { TCheckKind::Span, "span", true,
+        [](const TDesignChecks& c, std::size_t i) -> const TCheck& { return c.span[i]; },
+        "Длина общей нормали W%1 по k%1 = %2 зубьям, мм", nullptr, "длина общей нормали",
+        "общая нормаль %1" },
 };
 
 // One check of the table: of a gear (0, 1) or of the pair (0), with its CSV's name.

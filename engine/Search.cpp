@@ -449,9 +449,9 @@ struct TWorker {
                     continue;
                 const std::optional<Ext> active = ActiveStartRho(calc, i + 1);
                 if (!active)
-                    return false; // the checks judge inputs that are not good
+                    return false; // the checks judge inputs that give a reason
                 if (std::isnan(*slot))
-                    *slot = FlankStartRho(calc, i + 1).value().v; // good inputs: a value
+                    *slot = FlankStartRho(calc, i + 1).value().v; // valid inputs: a value
                 if (active->v < *slot - ScreenMargin * calc.m)
                     return true;
             }

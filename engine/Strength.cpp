@@ -803,7 +803,8 @@ std::string ChecksReason(const TFailedCheck& f)
     constexpr std::string_view open = " «", space = " ", close = "» дает ошибку";
     const std::string_view check = f.check, gear = f.gear ? f.gear : "";
     std::string reason;
-    reason.reserve(std::strlen(MsgChecks) + open.size() + check.size() + space.size() + gear.size() + close.size());
+    reason.reserve(
+        std::strlen(MsgChecks) + open.size() + check.size() + space.size() + gear.size() + close.size());
     reason.append(MsgChecks).append(open).append(check);
     if (f.gear)
         reason.append(space).append(gear);

@@ -106,10 +106,12 @@ TCheckRow BacklashRow(const QString& quantity, const TBacklashCheck& r, const TC
 }
 
 // jn,min of the allowances against the minimum jbn,min.
-TCheckRow WorkingBacklashRow(const QString& quantity, const TBacklashCheck& r, const TAccuracyResult& a, const TCells& n)
+TCheckRow WorkingBacklashRow(
+    const QString& quantity, const TBacklashCheck& r, const TAccuracyResult& a, const TCells& n)
 {
     TCheckRow row = Row(quantity, r,
-        QStringLiteral("от %1 до %2").arg(n.Fixed(a.jnmin, BacklashDecimals), n.Fixed(a.jnmax, BacklashDecimals)),
+        QStringLiteral("от %1 до %2")
+            .arg(n.Fixed(a.jnmin, BacklashDecimals), n.Fixed(a.jnmax, BacklashDecimals)),
         QStringLiteral("jn,min не менее jbn,min = ") + n.Fixed(a.jbnmin, BacklashDecimals));
     if (row.reason.isEmpty())
         row.status = a.jnmin >= a.jbnmin ? TCheckStatus::Ok
@@ -125,7 +127,8 @@ bool BacklashRangeKnown(const TAccuracyResult* a)
 
 TCheckRow SpanRow(const QString& quantity, const TSpanCheck& r, int i, const TCells& n)
 {
-    return Row(quantity.arg(r.k), r, QStringLiteral("%1 (%2 = %3)").arg(n.Length(r.W), Gear("dW", i), n.Length(r.dW)),
+    return Row(quantity.arg(r.k), r,
+        QStringLiteral("%1 (%2 = %3)").arg(n.Length(r.W), Gear("dW", i), n.Length(r.dW)),
         QStringLiteral("%1 от %2 до %3").arg(Gear("dW", i), n.Length(r.dFf), n.Length(r.da)));
 }
 
@@ -154,7 +157,10 @@ const std::array<TSlotWords, CheckSlotCount>& SlotWords()
     return words;
 }
 
-QString Words(const std::u16string& text) { return QString::fromRawData(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size())); }
+QString Words(const std::u16string& text)
+{
+    return QString::fromRawData(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
+}
 
 // The row of the check CheckSlots[slot].
 TCheckRow SlotRow(std::size_t slot, const TDesignChecks& r, const TCells& n, const TAccuracyResult* accuracy)
@@ -178,7 +184,7 @@ TCheckRow SlotRow(std::size_t slot, const TDesignChecks& r, const TCells& n, con
     case TCheckKind::Backlash:
         return BacklashRangeKnown(accuracy)
             ? WorkingBacklashRow(Words(SlotWords()[slot].byAllowances), r.backlash, *accuracy, n)
-                                            : BacklashRow(quantity, r.backlash, n);
+            : BacklashRow(quantity, r.backlash, n);
     case TCheckKind::Span:
         return SpanRow(quantity, r.span[g], i, n);
     }

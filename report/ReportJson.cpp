@@ -211,8 +211,8 @@ template <class C> constexpr TCheckMember<C> Value(TJsonKey name, double C::*val
     return { name, TCheckPart::Value, value };
 }
 
-constexpr auto UndercutMembers = CheckMembers<TUndercutCheck>(
-    { Value("x", &TUndercutCheck::x), Value("x_min", &TUndercutCheck::xMin) });
+constexpr auto UndercutMembers
+    = CheckMembers<TUndercutCheck>({ Value("x", &TUndercutCheck::x), Value("x_min", &TUndercutCheck::xMin) });
 constexpr auto TipThicknessMembers = CheckMembers<TTipThicknessCheck>(
     { Value("sa", &TTipThicknessCheck::sa), Value("sa_m", &TTipThicknessCheck::saM) });
 constexpr auto InterferenceMembers = CheckMembers<TInterferenceCheck>(
@@ -220,7 +220,8 @@ constexpr auto InterferenceMembers = CheckMembers<TInterferenceCheck>(
 constexpr auto ClearanceMembers = CheckMembers<TClearanceCheck>({ Value("c", &TClearanceCheck::c) });
 constexpr auto SpanMembers = CheckMembers<TSpanCheck>({ { "k", TCheckPart::Count, nullptr, &TSpanCheck::k },
     Value("W", &TSpanCheck::W), Value("dW", &TSpanCheck::dW) });
-constexpr auto ContactRatioMembers = CheckMembers<TContactRatioCheck>({ Value("eps", &TContactRatioCheck::eps) });
+constexpr auto ContactRatioMembers
+    = CheckMembers<TContactRatioCheck>({ Value("eps", &TContactRatioCheck::eps) });
 constexpr auto BacklashMembers
     = CheckMembers<TBacklashCheck>({ Value("jt", &TBacklashCheck::jt), Value("jn", &TBacklashCheck::jn) });
 

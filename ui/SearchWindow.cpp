@@ -105,8 +105,8 @@ constexpr int VariantRole = Qt::UserRole + 1;
 constexpr int KeyRole = Qt::UserRole;
 
 // The short names in the counts line of what the search counts after the design checks.
-const char* const SearchOnlyWords[] = { "межосевое расстояние", "прочность не рассчитана", "SH < SHmin",
-    "SF < SFmin" };
+const char* const SearchOnlyWords[]
+    = { "межосевое расстояние", "прочность не рассчитана", "SH < SHmin", "SF < SFmin" };
 static_assert(std::size(SearchOnlyWords) == SearchCheckCount - DesignCheckCount);
 
 // The short name of what rejected a variant, indexed as SearchCheckName.

@@ -377,8 +377,9 @@ TEST(DesignCheckTable, EveryCheckOnceInTheTextTablesOrder)
     }
     EXPECT_EQ(checks, members);
     EXPECT_EQ(names,
-        (std::vector<std::string> { "undercut_1", "undercut_2", "tip_thickness_1", "tip_thickness_2", "contact_ratio",
-            "interference_1", "interference_2", "clearance_1", "clearance_2", "backlash", "span_1", "span_2" }));
+        (std::vector<std::string> { "undercut_1", "undercut_2", "tip_thickness_1", "tip_thickness_2",
+            "contact_ratio", "interference_1", "interference_2", "clearance_1", "clearance_2", "backlash",
+            "span_1", "span_2" }));
 }
 
 // The rows come in the table's order and the JSON's members in the order of the keys, each of them
