@@ -1,5 +1,6 @@
 #include "DesignChecks.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,60 +30,62 @@ struct TField {
 };
 TField Field(const char* field, const TGear& g) { return { field, g.index }; }
 
-// Collects the first reason that makes a check meaningless.
+// Collects the first reason that makes a check meaningless. The tests are inline; a reason is
+// made out of line, and only when it is the first.
 class TInputs {
 public:
     TInputs& Finite(TField name, double v)
     {
-        if (reason_.empty() && !std::isfinite(v))
-            reason_ = "значение " + name.Text() + " не является конечным числом";
+        if (!std::isfinite(v)) [[unlikely]]
+            Give("значение ", name, " не является конечным числом");
         return *this;
     }
     TInputs& Finite(const char* name, double v) { return Finite(TField { name }, v); }
     TInputs& Teeth(const TGear& g)
     {
-        if (reason_.empty() && g.z <= 0)
-            reason_ = "число зубьев " + Name("z", g) + " не больше нуля";
+        if (g.z <= 0) [[unlikely]]
+            Give("число зубьев ", Field("z", g), " не больше нуля");
         return *this;
     }
     TInputs& Module(double m)
     {
         Finite("m", m);
-        if (reason_.empty() && m <= 0.0)
-            reason_ = "модуль m не больше нуля";
+        if (m <= 0.0) [[unlikely]]
+            Give("модуль m не больше нуля");
         return *this;
     }
     // A positive base circle with the tip circle on or outside it.
     TInputs& TipOutsideBase(const TGear& g)
     {
         Finite(Field("ro", g), g.ro).Finite(Field("rg", g), g.rg);
-        if (reason_.empty() && g.ro <= 0.0)
-            reason_ = "радиус основной окружности " + Name("ro", g) + " не больше нуля";
-        if (reason_.empty() && g.rg < g.ro)
-            reason_
-                = "радиус вершин " + Name("rg", g) + " меньше радиуса основной окружности " + Name("ro", g);
+        if (g.ro <= 0.0) [[unlikely]]
+            Give("радиус основной окружности ", Field("ro", g), " не больше нуля");
+        if (g.rg < g.ro) [[unlikely]]
+            Give("радиус вершин ", Field("rg", g), " меньше радиуса основной окружности ", Field("ro", g));
         return *this;
     }
     const std::string& Reason() const { return reason_; }
 
 private:
+    [[gnu::cold, gnu::noinline]] void Give(const char* text)
+    {
+        if (reason_.empty())
+            reason_ = text;
+    }
+    [[gnu::cold, gnu::noinline]] void Give(const char* before, TField name, const char* after)
+    {
+        if (reason_.empty())
+            reason_ = before + name.Text() + after;
+    }
+    [[gnu::cold, gnu::noinline]] void Give(
+        const char* before, TField first, const char* between, TField second)
+    {
+        if (reason_.empty())
+            reason_ = before + first.Text() + between + second.Text();
+    }
+
     std::string reason_;
 };
-
-// True when every field a check reads is a finite number and every condition of the checks' inputs
-// holds (tooth numbers and module above zero, each tip circle on or outside its base circle of
-// positive radius): then no check's inputs give a reason, and the checks skip their own tests of
-// them. Tested at once, without a branch a field.
-bool InputsGood(const TMeshCalc& c)
-{
-    const double fields[] = { c.m, c.aw, c.Alfsb, c.eps, c.rn1, c.sn1, c.sn2, c.ksi1, c.ksi2, c.rd1, c.rd2,
-        c.ro1, c.ro2, c.rg1, c.rg2, c.rv1, c.rv2, c.sg1, c.sg2 };
-    bool finite = true;
-    for (const double v : fields)
-        finite &= std::isfinite(v);
-    return finite & (c.z1 > 0) & (c.z2 > 0) & (c.m > 0.0) & (c.ro1 > 0.0) & (c.ro2 > 0.0) & (c.rg1 >= c.ro1)
-        & (c.rg2 >= c.ro2);
-}
 
 // Runs `compute` on a fresh result unless the inputs gave a reason. An
 // arithmetic fault, or a reason set by `compute`, leaves only the reason. One
@@ -188,27 +191,86 @@ TFlankStart FlankStart(const TGear& g, Ext m)
     return { Sqrt(Square(r) - Square(Ext(g.ro))), Ext(2) * r };
 }
 
+// A gear's flank start, made by the first check that takes it and kept for the others. One that
+// faults is not kept: each check that asks has the fault as its own.
+class TFlankStartOnce {
+public:
+    TFlankStartOnce(const TGear& g, double m)
+        : g_(g)
+        , m_(m)
+    {
+    }
+    const TFlankStart& operator()()
+    {
+        if (!start_)
+            start_ = FlankStart(g_, Ext(m_));
+        return *start_;
+    }
+
+private:
+    const TGear& g_;
+    double m_;
+    std::optional<TFlankStart> start_;
+};
+
 // Distance along the line of action from g's tangent point to where the mate's tip starts contact.
 inline Ext RhoN(const TMeshCalc& c, const TGear& mate)
 {
     return Ext(c.aw) * SinOf(c.Alfsb) - Sqrt(Square(Ext(mate.rg)) - Square(Ext(mate.ro)));
 }
 
-// The inputs of the active profile's start and of the flank's start of g against its mate.
+// The inputs of each check, of gear g against its mate where it has one. The inputs of the active
+// profile's start and of the flank's start (the interference's) are also an undercut tooth's.
 void ProfileInputs(TInputs& in, const TMeshCalc& c, const TGear& g, const TGear& mate)
 {
     in.Teeth(g).Module(c.m).Finite("aw", c.aw).Finite("Alfsb", c.Alfsb).Finite(Field("ksi", g), g.x);
     in.Finite(Field("rd", g), g.rd).Finite(Field("ro", g), g.ro).TipOutsideBase(mate);
 }
+void UndercutInputs(TInputs& in, const TGear& g) { in.Teeth(g).Finite(Field("ksi", g), g.x); }
+void TipThicknessInputs(TInputs& in, const TGear& g, double m)
+{
+    in.Module(m).Finite(Field("sg", g), g.sg).TipOutsideBase(g);
+}
+void ContactRatioInputs(TInputs& in, const TMeshCalc& c)
+{
+    in.Finite("eps", c.eps).TipOutsideBase(Gear(c, 1)).TipOutsideBase(Gear(c, 2));
+}
+void ClearanceInputs(TInputs& in, const TMeshCalc& c, const TGear& g, const TGear& mate)
+{
+    in.Module(c.m).Finite("aw", c.aw).Finite(Field("rg", g), g.rg).Finite(Field("rv", mate), mate.rv);
+}
+void BacklashInputs(TInputs& in, const TMeshCalc& c)
+{
+    in.Teeth(Gear(c, 1)).Module(c.m).Finite("rn1", c.rn1).Finite("sn1", c.sn1).Finite("sn2", c.sn2);
+    in.Finite("Alfsb", c.Alfsb);
+}
+void SpanInputs(TInputs& in, const TMeshCalc& c, const TGear& g)
+{
+    in.Teeth(g).Module(c.m).Finite(Field("ksi", g), g.x).Finite(Field("rd", g), g.rd).TipOutsideBase(g);
+}
 
-// Each check below tests its inputs only when they are not known to be good (InputsGood).
-// `start`: g's flank start made beforehand, or null. An undercut tooth is judged against the
-// active profile, which its mate gives.
-TUndercutCheck Undercut(const TMeshCalc& c, const TGear& g, const TGear& mate, bool good, const TFlankStart* start)
+// True when no check's inputs give a reason.
+bool InputsValid(const TMeshCalc& c)
 {
     TInputs in;
-    if (!good)
-        in.Teeth(g).Finite(Field("ksi", g), g.x);
+    for (int i = 1; i <= 2; ++i) {
+        const TGear g = Gear(c, i), mate = Gear(c, 3 - i);
+        UndercutInputs(in, g);
+        TipThicknessInputs(in, g, c.m);
+        ProfileInputs(in, c, g, mate);
+        ClearanceInputs(in, c, g, mate);
+        SpanInputs(in, c, g);
+    }
+    ContactRatioInputs(in, c);
+    BacklashInputs(in, c);
+    return in.Reason().empty();
+}
+
+// An undercut tooth is judged against the active profile, which its mate gives.
+TUndercutCheck Undercut(const TMeshCalc& c, const TGear& g, const TGear& mate, TFlankStartOnce& start)
+{
+    TInputs in;
+    UndercutInputs(in, g);
     return Evaluate<TUndercutCheck>(in, [&](TUndercutCheck& r) {
         const Ext xMin = g.rack->flankHeight - Ext(g.z) * Square(g.rack->sinAlpha) / Ext(2);
         r.x = g.x;
@@ -217,15 +279,13 @@ TUndercutCheck Undercut(const TMeshCalc& c, const TGear& g, const TGear& mate, b
             r.status = TCheckStatus::Ok;
             return;
         }
-        if (!good) {
-            TInputs more;
-            ProfileInputs(more, c, g, mate);
-            if (!more.Reason().empty()) {
-                r.reason = more.Reason();
-                return;
-            }
+        TInputs more;
+        ProfileInputs(more, c, g, mate);
+        if (!more.Reason().empty()) {
+            r.reason = more.Reason();
+            return;
         }
-        const TFlankStart flank = start ? *start : FlankStart(g, Ext(c.m));
+        const TFlankStart flank = start();
         const Ext rhoN = RhoN(c, mate);
         const Ext dNf = DiameterAt(g, rhoN);
         r.dFf = StoreD(flank.diameter);
@@ -234,11 +294,10 @@ TUndercutCheck Undercut(const TMeshCalc& c, const TGear& g, const TGear& mate, b
     });
 }
 
-TTipThicknessCheck TipThickness(const TGear& g, double m, bool good)
+TTipThicknessCheck TipThickness(const TGear& g, double m)
 {
     TInputs in;
-    if (!good)
-        in.Module(m).Finite(Field("sg", g), g.sg).TipOutsideBase(g);
+    TipThicknessInputs(in, g, m);
     return Evaluate<TTipThicknessCheck>(in, [&g, m](TTipThicknessCheck& r) {
         const Ext okFrom = Ext(TipThicknessOk) * Ext(m);
         const Ext errorBelow = Ext(TipThicknessMin) * Ext(m);
@@ -253,11 +312,10 @@ TTipThicknessCheck TipThickness(const TGear& g, double m, bool good)
     });
 }
 
-TContactRatioCheck ContactRatio(const TMeshCalc& c, bool good)
+TContactRatioCheck ContactRatio(const TMeshCalc& c)
 {
     TInputs in;
-    if (!good)
-        in.Finite("eps", c.eps).TipOutsideBase(Gear(c, 1)).TipOutsideBase(Gear(c, 2));
+    ContactRatioInputs(in, c);
     return Evaluate<TContactRatioCheck>(in, [&c](TContactRatioCheck& r) {
         r.eps = c.eps;
         const long double eps = c.eps;
@@ -267,16 +325,13 @@ TContactRatioCheck ContactRatio(const TMeshCalc& c, bool good)
     });
 }
 
-// `start`: g's flank start made beforehand, or null.
-TInterferenceCheck Interference(
-    const TMeshCalc& c, const TGear& g, const TGear& mate, bool good, const TFlankStart* start)
+TInterferenceCheck Interference(const TMeshCalc& c, const TGear& g, const TGear& mate, TFlankStartOnce& start)
 {
     TInputs in;
-    if (!good)
-        ProfileInputs(in, c, g, mate);
+    ProfileInputs(in, c, g, mate);
     return Evaluate<TInterferenceCheck>(in, [&](TInterferenceCheck& r) {
         const Ext rhoN = RhoN(c, mate);
-        const TFlankStart flank = start ? *start : FlankStart(g, Ext(c.m));
+        const TFlankStart flank = start();
         const Ext rhoF = flank.rho;
         r.rhoN = StoreD(rhoN);
         r.rhoF = StoreD(rhoF);
@@ -287,11 +342,10 @@ TInterferenceCheck Interference(
 }
 
 // The tip of `g` against the root of `mate`.
-TClearanceCheck Clearance(const TMeshCalc& c, const TGear& g, const TGear& mate, bool good)
+TClearanceCheck Clearance(const TMeshCalc& c, const TGear& g, const TGear& mate)
 {
     TInputs in;
-    if (!good)
-        in.Module(c.m).Finite("aw", c.aw).Finite(Field("rg", g), g.rg).Finite(Field("rv", mate), mate.rv);
+    ClearanceInputs(in, c, g, mate);
     return Evaluate<TClearanceCheck>(in, [&](TClearanceCheck& r) {
         const Ext m(c.m);
         const Ext cl = Ext(c.aw) - Ext(g.rg) - Ext(mate.rv);
@@ -304,13 +358,10 @@ TClearanceCheck Clearance(const TMeshCalc& c, const TGear& g, const TGear& mate,
     });
 }
 
-TBacklashCheck Backlash(const TMeshCalc& c, bool good)
+TBacklashCheck Backlash(const TMeshCalc& c)
 {
     TInputs in;
-    if (!good) {
-        in.Teeth(Gear(c, 1)).Module(c.m).Finite("rn1", c.rn1).Finite("sn1", c.sn1).Finite("sn2", c.sn2);
-        in.Finite("Alfsb", c.Alfsb);
-    }
+    BacklashInputs(in, c);
     return Evaluate<TBacklashCheck>(in, [&c](TBacklashCheck& r) {
         const Ext pitch = Ext(2) * Ext(Pi) * Ext(c.rn1) / Ext(c.z1);
         const Ext jt = pitch - Ext(c.sn1) - Ext(c.sn2);
@@ -347,12 +398,10 @@ std::int64_t SpanTeeth(const TToothSystem& rack, Ext z, Ext twoX, Ext cosX)
     return Round(span + Ext(0.5));
 }
 
-// `start`: g's flank start made beforehand, or null.
-TSpanCheck Span(const TMeshCalc& c, const TGear& g, bool good, const TFlankStart* start)
+TSpanCheck Span(const TMeshCalc& c, const TGear& g, TFlankStartOnce& start)
 {
     TInputs in;
-    if (!good)
-        in.Teeth(g).Module(c.m).Finite(Field("ksi", g), g.x).Finite(Field("rd", g), g.rd).TipOutsideBase(g);
+    SpanInputs(in, c, g);
     return Evaluate<TSpanCheck>(in, [&](TSpanCheck& r) {
         const Ext m(c.m), z(g.z), x(g.x);
         const Ext twoX = Ext(2) * x;
@@ -375,7 +424,7 @@ TSpanCheck Span(const TMeshCalc& c, const TGear& g, bool good, const TFlankStart
         const Ext around = Ext(Pi) * (Ext(r.k) - Ext(0.5)) + z * invA;
         const Ext W = m * g.rack->cosAlpha * around + twoX * m * g.rack->sinAlpha;
         const Ext dW = Sqrt(Square(Ext(2) * Ext(g.ro)) + Square(W));
-        const Ext dFf = start ? start->diameter : FlankStart(g, m).diameter;
+        const Ext dFf = start().diameter;
         const Ext da = Ext(2) * Ext(g.rg);
         r.W = StoreD(W);
         r.dW = StoreD(dW);
@@ -392,24 +441,16 @@ bool Ok(const TCheck& check) { return check.Evaluated() && check.status == TChec
 TDesignChecks DesignChecks(const TMeshCalc& c, const TPairDescription& pair)
 {
     const TGear g1 = Gear(c, 1, &pair.Teeth()), g2 = Gear(c, 2, &pair.Teeth());
-    const bool good = InputsGood(c);
-    // With good inputs the flank starts cannot fault (finite doubles stay far within the extended
-    // range, a root's argument is a sum of squares): made once here for the two checks that take
-    // them. Otherwise each check makes its own, its fault its own.
-    std::array<TFlankStart, 2> starts {};
-    if (good)
-        starts = { FlankStart(g1, Ext(c.m)), FlankStart(g2, Ext(c.m)) };
-    const TFlankStart* const start1 = good ? &starts[0] : nullptr;
-    const TFlankStart* const start2 = good ? &starts[1] : nullptr;
+    TFlankStartOnce start1(g1, c.m), start2(g2, c.m);
     // Each check made in its place, in the order of the members.
     TDesignChecks r {
-        .undercut = { Undercut(c, g1, g2, good, start1), Undercut(c, g2, g1, good, start2) },
-        .tipThickness = { TipThickness(g1, c.m, good), TipThickness(g2, c.m, good) },
-        .contactRatio = ContactRatio(c, good),
-        .interference = { Interference(c, g1, g2, good, start1), Interference(c, g2, g1, good, start2) },
-        .clearance = { Clearance(c, g1, g2, good), Clearance(c, g2, g1, good) },
-        .backlash = Backlash(c, good),
-        .span = { Span(c, g1, good, start1), Span(c, g2, good, start2) },
+        .undercut = { Undercut(c, g1, g2, start1), Undercut(c, g2, g1, start2) },
+        .tipThickness = { TipThickness(g1, c.m), TipThickness(g2, c.m) },
+        .contactRatio = ContactRatio(c),
+        .interference = { Interference(c, g1, g2, start1), Interference(c, g2, g1, start2) },
+        .clearance = { Clearance(c, g1, g2), Clearance(c, g2, g1) },
+        .backlash = Backlash(c),
+        .span = { Span(c, g1, start1), Span(c, g2, start2) },
     };
     for (int i = 0; i < 2; ++i)
         r.contactRatio.interference[i] = r.interference[i].Evaluated() && r.interference[i].status == TCheckStatus::Error;
@@ -420,24 +461,19 @@ TDesignChecks DesignChecks(const TMeshCalc& c, const TPairDescription& pair)
 
 bool AllOk(const TDesignChecks& r)
 {
-    for (int i = 0; i < 2; ++i) {
-        if (!Ok(r.undercut[i]) || !Ok(r.tipThickness[i]) || !Ok(r.interference[i]) || !Ok(r.clearance[i])
-            || !Ok(r.span[i]))
-            return false;
-    }
-    return Ok(r.contactRatio) && Ok(r.backlash);
+    return std::ranges::all_of(CheckSlots, [&r](const TCheckSlot& s) { return Ok(s.Of(r)); });
 }
 
 std::optional<Ext> FlankStartRho(const TMeshCalc& c, int index, const TPairDescription& pair)
 {
-    if (!InputsGood(c))
+    if (!InputsValid(c))
         return std::nullopt;
     return FlankStart(Gear(c, index, &pair.Teeth()), Ext(c.m)).rho;
 }
 
 std::optional<Ext> ActiveStartRho(const TMeshCalc& c, int index, const TPairDescription& pair)
 {
-    if (!InputsGood(c))
+    if (!InputsValid(c))
         return std::nullopt;
     return RhoN(c, Gear(c, 3 - index, &pair.Teeth()));
 }

@@ -2,6 +2,10 @@
 // Design checks of a calculated pair: undercut, tip thickness, contact ratio,
 // interference, tip-root clearance, backlash and span measurement.
 //
+// Adding a check takes its result type, its member of TDesignChecks, its entry in DesignCheckTable
+// and its computation in DesignChecks.cpp; the compiler then asks for the two things each kind has
+// of its own, its row's value and limit (report/CheckTables.cpp) and its JSON members (ReportJson.cpp).
+//
 // The tool is the basic rack of the pair's tooth system (ToothSystem.h), the one
 // the record's radii were made with. Every check is computed in extended
 // precision from the stored fields; its results are doubles.
@@ -10,10 +14,12 @@
 // error with the reason; DesignChecks never throws.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "MeshCalc.h"
 
@@ -102,6 +108,97 @@ struct TDesignChecks {
     std::array<TSpanCheck, 2> span;
 };
 
+// The checks, one entry each, in the order every output lists them (the rows of
+// "Проверка зацепления", the CSV's columns, the search's counts). The JSON names them in the
+// order of their keys.
+enum class TCheckKind { Undercut, TipThickness, ContactRatio, Interference, Clearance, Backlash, Span };
+
+struct TCheckEntry {
+    TCheckKind kind;
+    std::string_view key; // the JSON's name; the CSV's with _1, _2 per gear
+    bool perGear; // one check of each gear, else one of the pair
+    const TCheck& (*check)(const TDesignChecks&, std::size_t gear); // gear 0 or 1; a pair's ignores it
+    // The words, UTF-8, %1 the gear's number where per gear: the quantity of its row; where the
+    // accuracy's allowances judge the row instead, that row's; the check in the sentence of a
+    // refusal, the gear's name after it; the short name of the search's counts.
+    const char* row;
+    const char* rowByAllowances;
+    const char* named;
+    const char* brief;
+};
+
+inline constexpr TCheckEntry DesignCheckTable[] = {
+    { TCheckKind::Undercut, "undercut", true,
+        [](const TDesignChecks& c, std::size_t i) -> const TCheck& { return c.undercut[i]; },
+        "Коэффициент смещения x%1 (подрезание)", nullptr, "подрезание зуба", "подрезание %1" },
+    { TCheckKind::TipThickness, "tip_thickness", true,
+        [](const TDesignChecks& c, std::size_t i) -> const TCheck& { return c.tipThickness[i]; },
+        "Толщина зуба на вершине sa%1, мм", nullptr, "толщина зуба на вершине", "заострение %1" },
+    { TCheckKind::ContactRatio, "contact_ratio", false,
+        [](const TDesignChecks& c, std::size_t) -> const TCheck& { return c.contactRatio; },
+        "Коэффициент торцового перекрытия eps", nullptr, "коэффициент перекрытия", "перекрытие εα" },
+    { TCheckKind::Interference, "interference", true,
+        [](const TDesignChecks& c, std::size_t i) -> const TCheck& { return c.interference[i]; },
+        "Начало активного профиля dNf%1, мм (интерференция)", nullptr, "интерференция", "интерференция %1" },
+    { TCheckKind::Clearance, "clearance", true,
+        [](const TDesignChecks& c, std::size_t i) -> const TCheck& { return c.clearance[i]; },
+        "Радиальный зазор у вершины c%1, мм", nullptr, "радиальный зазор у вершины", "радиальный зазор %1" },
+    { TCheckKind::Backlash, "backlash", false,
+        [](const TDesignChecks& c, std::size_t) -> const TCheck& { return c.backlash; },
+        "Номинальный боковой зазор jt (по нормали jn), мм", "Боковой зазор по нормали jn с допусками, мм",
+        "боковой зазор", "боковой зазор" },
+    { TCheckKind::Span, "span", true,
+        [](const TDesignChecks& c, std::size_t i) -> const TCheck& { return c.span[i]; },
+        "Длина общей нормали W%1 по k%1 = %2 зубьям, мм", nullptr, "длина общей нормали",
+        "общая нормаль %1" },
+};
+
+// One check of the table: of a gear (0, 1) or of the pair (0), with its CSV's name.
+struct TCheckSlot {
+    const TCheckEntry* entry;
+    std::size_t gear;
+    std::array<char, 24> name; // zero-terminated
+    const TCheck& Of(const TDesignChecks& checks) const { return entry->check(checks, gear); }
+};
+
+inline constexpr std::size_t CheckSlotCount = [] {
+    std::size_t n = 0;
+    for (const TCheckEntry& e : DesignCheckTable)
+        n += e.perGear ? 2 : 1;
+    return n;
+}();
+
+// The checks one by one in the table's order, each per-gear entry's two together.
+inline constexpr std::array<TCheckSlot, CheckSlotCount> CheckSlots = [] {
+    std::array<TCheckSlot, CheckSlotCount> table {};
+    std::size_t n = 0;
+    for (const TCheckEntry& e : DesignCheckTable) {
+        for (std::size_t gear = 0; gear < (e.perGear ? 2u : 1u); ++gear) {
+            TCheckSlot& s = table[n++];
+            s.entry = &e;
+            s.gear = gear;
+            std::size_t k = 0;
+            for (const char ch : e.key)
+                s.name[k++] = ch;
+            if (e.perGear) {
+                s.name[k++] = '_';
+                s.name[k++] = char('1' + gear);
+            }
+            s.name[k] = '\0';
+        }
+    }
+    return table;
+}();
+
+// The index in CheckSlots of a check of `kind`, of gear 0 or 1.
+constexpr std::size_t CheckSlotOf(TCheckKind kind, std::size_t gear = 0)
+{
+    for (std::size_t i = 0; i < CheckSlotCount; ++i)
+        if (CheckSlots[i].entry->kind == kind && CheckSlots[i].gear == gear)
+            return i;
+    return CheckSlotCount;
+}
+
 // Limits, in units of the module where they are lengths. A stored value is
 // compared with its limit in extended precision, so a value typed as the limit
 // itself (an eps of 1.2) meets it.
@@ -121,7 +218,7 @@ bool AllOk(const TDesignChecks& checks);
 
 // Along the line of action from the tangent point of gear `index` (1 or 2): where its generated
 // involute starts, as the undercut and interference checks take it (a function of m, z and x
-// alone), and where the mate's tip starts contact; nothing when the checks' inputs are not good.
+// alone), and where the mate's tip starts contact; nothing when a check's inputs give a reason.
 // The interference check (and the undercut one) is an error when the second is below the first.
 std::optional<Ext> FlankStartRho(const TMeshCalc& calc, int index, const TPairDescription& pair = SpurPair());
 std::optional<Ext> ActiveStartRho(

@@ -174,21 +174,9 @@ bool GivenGeometry(TMeshCalc& calc, const TGivenPair& pair, TMeshView& view)
 
 std::array<TCheckStatus, DesignCheckCount> Statuses(const TDesignChecks& c)
 {
-    using enum TSearchCheck;
     std::array<TCheckStatus, DesignCheckCount> s {};
-    const auto set = [&s](TSearchCheck k, const TCheck& check) { s[static_cast<int>(k)] = check.status; };
-    set(Undercut1, c.undercut[0]);
-    set(Undercut2, c.undercut[1]);
-    set(TipThickness1, c.tipThickness[0]);
-    set(TipThickness2, c.tipThickness[1]);
-    set(Interference1, c.interference[0]);
-    set(Interference2, c.interference[1]);
-    set(ContactRatio, c.contactRatio);
-    set(Clearance1, c.clearance[0]);
-    set(Clearance2, c.clearance[1]);
-    set(Backlash, c.backlash);
-    set(Span1, c.span[0]);
-    set(Span2, c.span[1]);
+    for (std::size_t i = 0; i < CheckSlotCount; ++i)
+        s[i] = CheckSlots[i].Of(c).status;
     return s;
 }
 
@@ -468,9 +456,9 @@ struct TWorker {
                     continue;
                 const std::optional<Ext> active = ActiveStartRho(calc, i + 1);
                 if (!active)
-                    return false; // the checks judge inputs that are not good
+                    return false; // the checks judge inputs that give a reason
                 if (std::isnan(*slot))
-                    *slot = FlankStartRho(calc, i + 1).value().v; // good inputs: a value
+                    *slot = FlankStartRho(calc, i + 1).value().v; // valid inputs: a value
                 if (active->v < *slot - ScreenMargin * calc.m)
                     return true;
             }

@@ -82,33 +82,29 @@ enum class TRankBy {
     RatioDeviation, // the smallest |z2/z1 − u| / u
 };
 
-// The checks in the order a rejected variant is counted under the first that fails.
+// What a rejected variant is counted under, the first that fails: the design checks in the order
+// of CheckSlots (CheckSlotOf), then these.
 enum class TSearchCheck : int {
-    Undercut1,
-    Undercut2,
-    TipThickness1,
-    TipThickness2,
-    Interference1,
-    Interference2,
-    ContactRatio,
-    Clearance1,
-    Clearance2,
-    Backlash,
-    Span1,
-    Span2,
-    CentreDistance, // the variant's aw further than the tolerance from the asked one
+    CentreDistance = int(CheckSlotCount), // the variant's aw further than the tolerance from the asked one
     Strength, // the strength refused (arithmetic beyond the formulas' range)
     StrengthSH, // SH < SHmin of a gear
     StrengthSF, // SF < SFmin of a gear
     Count,
 };
 inline constexpr int SearchCheckCount = static_cast<int>(TSearchCheck::Count);
-inline constexpr int DesignCheckCount = static_cast<int>(TSearchCheck::CentreDistance);
+inline constexpr int DesignCheckCount = static_cast<int>(CheckSlotCount);
 
 // The names the JSON report gives the checks, per gear with _1 and _2.
-inline constexpr const char* SearchCheckName[SearchCheckCount] = { "undercut_1", "undercut_2", "tip_thickness_1",
-    "tip_thickness_2", "interference_1", "interference_2", "contact_ratio", "clearance_1", "clearance_2",
-    "backlash", "span_1", "span_2", "centre_distance", "strength", "strength_SH", "strength_SF" };
+inline constexpr std::array<const char*, SearchCheckCount> SearchCheckName = [] {
+    std::array<const char*, SearchCheckCount> names {};
+    for (int i = 0; i < DesignCheckCount; ++i)
+        names[std::size_t(i)] = CheckSlots[std::size_t(i)].name.data();
+    names[std::size_t(TSearchCheck::CentreDistance)] = "centre_distance";
+    names[std::size_t(TSearchCheck::Strength)] = "strength";
+    names[std::size_t(TSearchCheck::StrengthSH)] = "strength_SH";
+    names[std::size_t(TSearchCheck::StrengthSF)] = "strength_SF";
+    return names;
+}();
 
 // Limits of the space that keep the memory and the work of one pair bounded.
 inline constexpr std::size_t MaxTopN = 10000;
@@ -160,7 +156,7 @@ struct TVariant {
     double x1 = 0.0, x2 = 0.0;
     double aw = 0.0; // as CalcGivenPair computes it
     double awAsked = 0.0; // NaN when the centre distance is free
-    std::array<TCheckStatus, DesignCheckCount> status {}; // in TSearchCheck order
+    std::array<TCheckStatus, DesignCheckCount> status {}; // in CheckSlots order
     double eps = 0.0;
     bool strength = false; // SH and SF computed
     std::array<double, 2> SH { NotComputed, NotComputed }, SF { NotComputed, NotComputed };
@@ -182,7 +178,7 @@ struct TSearchResult {
     std::uint64_t pruned = 0; // variants outside the shift limits, not evaluated (counted, not scanned)
     std::uint64_t tried = 0; // variants evaluated
     std::uint64_t kept = 0; // variants that passed, all of them (variants holds the best topN)
-    // Rejected variants under the first check that fails, in TSearchCheck order;
+    // Rejected variants under the first check that fails, indexed as SearchCheckName;
     // tried = kept + their sum.
     std::array<std::uint64_t, SearchCheckCount> rejected {};
     // Variants failing each check, whatever else fails.

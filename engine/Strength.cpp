@@ -766,37 +766,35 @@ struct TFailedCheck {
     const char* gear;
 };
 
+// Each gear's checks, the pinion's first, then the pair's.
 std::optional<TFailedCheck> FailedCheck(const TDesignChecks& r)
 {
-    const auto failed = [](const TCheck& c) { return c.status == TCheckStatus::Error; };
+    const auto failed = [&r](const TCheckEntry& e, std::size_t gear) {
+        return e.check(r, gear).status == TCheckStatus::Error;
+    };
     const char* gear[2] = { "шестерни", "колеса" };
-    for (int i = 0; i < 2; ++i) {
-        if (failed(r.undercut[i]))
-            return TFailedCheck { "подрезание зуба ", gear[i] };
-        if (failed(r.tipThickness[i]))
-            return TFailedCheck { "толщина зуба на вершине ", gear[i] };
-        if (failed(r.interference[i]))
-            return TFailedCheck { "интерференция ", gear[i] };
-        if (failed(r.clearance[i]))
-            return TFailedCheck { "радиальный зазор у вершины ", gear[i] };
-        if (failed(r.span[i]))
-            return TFailedCheck { "длина общей нормали ", gear[i] };
-    }
-    if (failed(r.contactRatio))
-        return TFailedCheck { "коэффициент перекрытия", nullptr };
-    if (failed(r.backlash))
-        return TFailedCheck { "боковой зазор", nullptr };
+    for (std::size_t i = 0; i < 2; ++i)
+        for (const TCheckEntry& e : DesignCheckTable)
+            if (e.perGear && failed(e, i))
+                return TFailedCheck { e.named, gear[i] };
+    for (const TCheckEntry& e : DesignCheckTable)
+        if (!e.perGear && failed(e, 0))
+            return TFailedCheck { e.named, nullptr };
     return std::nullopt;
 }
 
 // The refusal's reason for a failed check, made in one piece.
 std::string ChecksReason(const TFailedCheck& f)
 {
-    constexpr std::string_view open = " «", close = "» дает ошибку";
+    constexpr std::string_view open = " «", space = " ", close = "» дает ошибку";
     const std::string_view check = f.check, gear = f.gear ? f.gear : "";
     std::string reason;
-    reason.reserve(std::strlen(MsgChecks) + open.size() + check.size() + gear.size() + close.size());
-    reason.append(MsgChecks).append(open).append(check).append(gear).append(close);
+    reason.reserve(
+        std::strlen(MsgChecks) + open.size() + check.size() + space.size() + gear.size() + close.size());
+    reason.append(MsgChecks).append(open).append(check);
+    if (f.gear)
+        reason.append(space).append(gear);
+    reason.append(close);
     return reason;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -52,24 +53,24 @@ TCheckRow Row(const QString& quantity, const TCheck& check, const QString& value
     return { quantity, value, limit, check.status, {} };
 }
 
+// Each row's value and limit, of the check of gear i (1 or 2; 0 for the pair) under its quantity.
 // An undercut tooth (below x_min) is judged by the start of its active profile.
-TCheckRow UndercutRow(const TUndercutCheck& r, int i, const TCells& n)
+TCheckRow UndercutRow(const QString& quantity, const TUndercutCheck& r, const TCells& n)
 {
     QString limit = QStringLiteral("не менее ") + n.Fixed(r.xMin, ShiftLimitDecimals);
     if (r.Evaluated() && r.status != TCheckStatus::Ok)
         limit += r.status == TCheckStatus::Warning ? QStringLiteral("; подрезание не затрагивает активный профиль")
                                                    : QStringLiteral("; подрезание затрагивает активный профиль");
-    return Row(QStringLiteral("Коэффициент смещения %1 (подрезание)").arg(Gear("x", i)), r, n.General(r.x), limit);
+    return Row(quantity, r, n.General(r.x), limit);
 }
 
-TCheckRow TipRow(const TTipThicknessCheck& r, int i, const TCells& n)
+TCheckRow TipRow(const QString& quantity, const TTipThicknessCheck& r, const TCells& n)
 {
-    return Row(QStringLiteral("Толщина зуба на вершине %1, мм").arg(Gear("sa", i)), r,
-        QStringLiteral("%1 (%2·m)").arg(n.Length(r.sa), n.Fixed(r.saM, LengthDecimals)),
+    return Row(quantity, r, QStringLiteral("%1 (%2·m)").arg(n.Length(r.sa), n.Fixed(r.saM, LengthDecimals)),
         QStringLiteral("не менее %1 (%2·m)").arg(n.Length(r.okFrom), n.General(TipThicknessOk)));
 }
 
-TCheckRow ContactRow(const TContactRatioCheck& r, const TCells& n)
+TCheckRow ContactRow(const QString& quantity, const TContactRatioCheck& r, const TCells& n)
 {
     QString limit = QStringLiteral("не менее ") + n.General(ContactRatioOk);
     if (!r.Judged()) {
@@ -78,38 +79,39 @@ TCheckRow ContactRow(const TContactRatioCheck& r, const TCells& n)
                                                                      : QStringLiteral("колеса 2");
         limit = QStringLiteral("не оценивается: интерференция %1").arg(gears);
     }
-    return Row(QStringLiteral("Коэффициент торцового перекрытия eps"), r, n.Fixed(r.eps, 3), limit);
+    return Row(quantity, r, n.Fixed(r.eps, 3), limit);
 }
 
-TCheckRow InterferenceRow(const TInterferenceCheck& r, int i, const TCells& n)
+TCheckRow InterferenceRow(const QString& quantity, const TInterferenceCheck& r, int i, const TCells& n)
 {
     QString value = n.Length(r.dNf);
     // The mating tip reaches past the tangent point of the line of action.
     if (r.Evaluated() && !(r.rhoN > 0.0))
         value += QStringLiteral(" (ниже основной окружности)");
-    return Row(QStringLiteral("Начало активного профиля %1, мм (интерференция)").arg(Gear("dNf", i)), r,
-        value, QStringLiteral("не менее %1 = %2").arg(Gear("dFf", i), n.Length(r.dFf)));
+    return Row(quantity, r, value, QStringLiteral("не менее %1 = %2").arg(Gear("dFf", i), n.Length(r.dFf)));
 }
 
-TCheckRow ClearanceRow(const TClearanceCheck& r, int i, const TCells& n)
+TCheckRow ClearanceRow(const QString& quantity, const TClearanceCheck& r, const TCells& n)
 {
-    return Row(QStringLiteral("Радиальный зазор у вершины %1, мм").arg(Gear("c", i)), r, n.Length(r.c),
+    return Row(quantity, r, n.Length(r.c),
         QStringLiteral("не менее %1 (%2·m)").arg(n.Length(r.okFrom), n.General(ClearanceOk)));
 }
 
 // The nominal geometry has no backlash: the working backlash comes from the allowances.
-TCheckRow BacklashRow(const TBacklashCheck& r, const TCells& n)
+TCheckRow BacklashRow(const QString& quantity, const TBacklashCheck& r, const TCells& n)
 {
-    return Row(QStringLiteral("Номинальный боковой зазор jt (по нормали jn), мм"), r,
+    return Row(quantity, r,
         QStringLiteral("%1 (%2)").arg(n.Fixed(r.jt, BacklashDecimals), n.Fixed(r.jn, BacklashDecimals)),
         QStringLiteral("0; рабочий дают допуски толщины зуба"));
 }
 
 // jn,min of the allowances against the minimum jbn,min.
-TCheckRow WorkingBacklashRow(const TBacklashCheck& r, const TAccuracyResult& a, const TCells& n)
+TCheckRow WorkingBacklashRow(
+    const QString& quantity, const TBacklashCheck& r, const TAccuracyResult& a, const TCells& n)
 {
-    TCheckRow row = Row(QStringLiteral("Боковой зазор по нормали jn с допусками, мм"), r,
-        QStringLiteral("от %1 до %2").arg(n.Fixed(a.jnmin, BacklashDecimals), n.Fixed(a.jnmax, BacklashDecimals)),
+    TCheckRow row = Row(quantity, r,
+        QStringLiteral("от %1 до %2")
+            .arg(n.Fixed(a.jnmin, BacklashDecimals), n.Fixed(a.jnmax, BacklashDecimals)),
         QStringLiteral("jn,min не менее jbn,min = ") + n.Fixed(a.jbnmin, BacklashDecimals));
     if (row.reason.isEmpty())
         row.status = a.jnmin >= a.jbnmin ? TCheckStatus::Ok
@@ -123,13 +125,70 @@ bool BacklashRangeKnown(const TAccuracyResult* a)
     return a && a->Evaluated() && std::isfinite(a->jnmin) && std::isfinite(a->jnmax);
 }
 
-TCheckRow SpanRow(const TSpanCheck& r, int i, const TCells& n)
+TCheckRow SpanRow(const QString& quantity, const TSpanCheck& r, int i, const TCells& n)
 {
-    return Row(QStringLiteral("Длина общей нормали %1 по %2 = %3 зубьям, мм")
-                   .arg(Gear("W", i), Gear("k", i))
-                   .arg(r.k),
-        r, QStringLiteral("%1 (%2 = %3)").arg(n.Length(r.W), Gear("dW", i), n.Length(r.dW)),
+    return Row(quantity.arg(r.k), r,
+        QStringLiteral("%1 (%2 = %3)").arg(n.Length(r.W), Gear("dW", i), n.Length(r.dW)),
         QStringLiteral("%1 от %2 до %3").arg(Gear("dW", i), n.Length(r.dFf), n.Length(r.da)));
+}
+
+// The quantities of the rows of the table's checks, the gear's number put in, made once: the row's
+// and the row's by the allowances. Raw data for the rows, so that the threads of a batch share no
+// count of references.
+struct TSlotWords {
+    std::u16string row, byAllowances;
+};
+const std::array<TSlotWords, CheckSlotCount>& SlotWords()
+{
+    static const std::array<TSlotWords, CheckSlotCount> words = [] {
+        std::array<TSlotWords, CheckSlotCount> w;
+        for (std::size_t i = 0; i < CheckSlotCount; ++i) {
+            const TCheckSlot& s = CheckSlots[i];
+            const auto filled = [&s](const char* text) {
+                if (!text)
+                    return std::u16string();
+                const QString words = QString::fromUtf8(text);
+                return (s.entry->perGear ? words.arg(s.gear + 1) : words).toStdU16String();
+            };
+            w[i] = { filled(s.entry->row), filled(s.entry->rowByAllowances) };
+        }
+        return w;
+    }();
+    return words;
+}
+
+QString Words(const std::u16string& text)
+{
+    return QString::fromRawData(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
+}
+
+// The row of the check CheckSlots[slot].
+TCheckRow SlotRow(std::size_t slot, const TDesignChecks& r, const TCells& n, const TAccuracyResult* accuracy)
+{
+    const TCheckSlot& s = CheckSlots[slot];
+    const TCheckEntry& e = *s.entry;
+    const std::size_t g = s.gear;
+    const int i = int(g) + 1;
+    const QString quantity = Words(SlotWords()[slot].row);
+    switch (e.kind) {
+    case TCheckKind::Undercut:
+        return UndercutRow(quantity, r.undercut[g], n);
+    case TCheckKind::TipThickness:
+        return TipRow(quantity, r.tipThickness[g], n);
+    case TCheckKind::ContactRatio:
+        return ContactRow(quantity, r.contactRatio, n);
+    case TCheckKind::Interference:
+        return InterferenceRow(quantity, r.interference[g], i, n);
+    case TCheckKind::Clearance:
+        return ClearanceRow(quantity, r.clearance[g], n);
+    case TCheckKind::Backlash:
+        return BacklashRangeKnown(accuracy)
+            ? WorkingBacklashRow(Words(SlotWords()[slot].byAllowances), r.backlash, *accuracy, n)
+            : BacklashRow(quantity, r.backlash, n);
+    case TCheckKind::Span:
+        return SpanRow(quantity, r.span[g], i, n);
+    }
+    return Row(quantity, s.Of(r), NoValue, NoValue);
 }
 
 // Lines of `cells`, each column padded to its widest cell, with a leading blank
@@ -272,20 +331,11 @@ QString StatusWord(TCheckStatus status)
 QList<TCheckRow> CheckRows(const TDesignChecks& r, QChar sep, const TAccuracyResult* accuracy)
 {
     const TCells n(sep);
-    return {
-        UndercutRow(r.undercut[0], 1, n),
-        UndercutRow(r.undercut[1], 2, n),
-        TipRow(r.tipThickness[0], 1, n),
-        TipRow(r.tipThickness[1], 2, n),
-        ContactRow(r.contactRatio, n),
-        InterferenceRow(r.interference[0], 1, n),
-        InterferenceRow(r.interference[1], 2, n),
-        ClearanceRow(r.clearance[0], 1, n),
-        ClearanceRow(r.clearance[1], 2, n),
-        BacklashRangeKnown(accuracy) ? WorkingBacklashRow(r.backlash, *accuracy, n) : BacklashRow(r.backlash, n),
-        SpanRow(r.span[0], 1, n),
-        SpanRow(r.span[1], 2, n),
-    };
+    QList<TCheckRow> rows;
+    rows.reserve(qsizetype(CheckSlotCount));
+    for (std::size_t slot = 0; slot < CheckSlotCount; ++slot)
+        rows.append(SlotRow(slot, r, n, accuracy));
+    return rows;
 }
 
 QList<TGearDataRow> GearDataRows(const TMeshCalc& c, const TDesignChecks& r, QChar sep,

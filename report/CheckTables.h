@@ -46,11 +46,10 @@ QStringList GearTableHeadings();
 // "норма", "предупреждение", "ошибка".
 QString StatusWord(TCheckStatus status);
 
-// Twelve rows: undercut 1, 2; tip thickness 1, 2; contact ratio; interference 1, 2;
-// clearance 1, 2; backlash; span 1, 2. With an evaluated accuracy whose backlash range is known
-// (both gears' allowances given), the backlash row compares jn,min with jbn,min: ok when
-// jn,min ≥ jbn,min, a warning when 0 ≤ jn,min < jbn,min, an error when the flanks may jam
-// (jn,min < 0). Otherwise it shows the nominal backlash with its own status.
+// A row for each check of CheckSlots, in its order, under the table's words. With an evaluated
+// accuracy whose backlash range is known (both gears' allowances given), the backlash row compares
+// jn,min with jbn,min: ok when jn,min ≥ jbn,min, a warning when 0 ≤ jn,min < jbn,min, an error when
+// the flanks may jam (jn,min < 0). Otherwise it shows the nominal backlash with its own status.
 QList<TCheckRow> CheckRows(const TDesignChecks& checks, QChar sep = u'.', const TAccuracyResult* accuracy = nullptr);
 
 // m, z, profile angle (the pair's tooth system's), x, d, da, df, db, k, W for each gear, then aw.

@@ -87,9 +87,7 @@ constexpr auto RecordMembers = []() consteval
 
 // The members named outside the tables below.
 constexpr TJsonKey AccuracyKey = "accuracy";
-constexpr TJsonKey BacklashKey = "backlash";
 constexpr TJsonKey ChecksKey = "checks";
-constexpr TJsonKey ContactRatioKey = "contact_ratio";
 constexpr TJsonKey RecordKey = "record";
 constexpr TJsonKey RowKey = "row";
 constexpr TJsonKey StrengthKey = "strength";
@@ -195,169 +193,122 @@ template <class C> struct TCheckMember {
     TCheckPart part = TCheckPart::Value;
     double C::*value = nullptr;
     std::int32_t C::*count = nullptr;
-    int shared = NotShared; // the slot of a value the record repeats (of gear 1; gear 2's follows)
 };
 
-// The members of a check of one gear ("gear" among them) or of the pair, in the order of names.
-template <class C, bool PerGear, std::size_t N>
-consteval auto CheckMembers(const TCheckMember<C> (&values)[N])
+// The members of a check, "gear" among them (written for a check of one gear), in the order of names.
+template <class C, std::size_t N> consteval auto CheckMembers(const TCheckMember<C> (&values)[N])
 {
-    std::array<TCheckMember<C>, N + (PerGear ? 3 : 2)> m {};
+    std::array<TCheckMember<C>, N + 3> m {};
     std::ranges::copy(values, m.begin());
     m[N] = { "status", TCheckPart::Status };
     m[N + 1] = { "reason", TCheckPart::Reason };
-    if constexpr (PerGear)
-        m[N + 2] = { "gear", TCheckPart::Gear };
+    m[N + 2] = { "gear", TCheckPart::Gear };
     return ByName(m);
 }
 
-template <class C> constexpr TCheckMember<C> Value(TJsonKey name, double C::*value, int shared = NotShared)
+template <class C> constexpr TCheckMember<C> Value(TJsonKey name, double C::*value)
 {
-    return { name, TCheckPart::Value, value, nullptr, shared };
+    return { name, TCheckPart::Value, value };
 }
 
-constexpr auto UndercutMembers = CheckMembers<TUndercutCheck, true>(
-    { Value("x", &TUndercutCheck::x, SharedX1), Value("x_min", &TUndercutCheck::xMin) });
-constexpr auto TipThicknessMembers = CheckMembers<TTipThicknessCheck, true>(
-    { Value("sa", &TTipThicknessCheck::sa, SharedSa1), Value("sa_m", &TTipThicknessCheck::saM) });
-constexpr auto InterferenceMembers = CheckMembers<TInterferenceCheck, true>(
+constexpr auto UndercutMembers
+    = CheckMembers<TUndercutCheck>({ Value("x", &TUndercutCheck::x), Value("x_min", &TUndercutCheck::xMin) });
+constexpr auto TipThicknessMembers = CheckMembers<TTipThicknessCheck>(
+    { Value("sa", &TTipThicknessCheck::sa), Value("sa_m", &TTipThicknessCheck::saM) });
+constexpr auto InterferenceMembers = CheckMembers<TInterferenceCheck>(
     { Value("dNf", &TInterferenceCheck::dNf), Value("dFf", &TInterferenceCheck::dFf) });
-constexpr auto ClearanceMembers = CheckMembers<TClearanceCheck, true>({ Value("c", &TClearanceCheck::c) });
-constexpr auto SpanMembers
-    = CheckMembers<TSpanCheck, true>({ { "k", TCheckPart::Count, nullptr, &TSpanCheck::k },
-        Value("W", &TSpanCheck::W), Value("dW", &TSpanCheck::dW) });
+constexpr auto ClearanceMembers = CheckMembers<TClearanceCheck>({ Value("c", &TClearanceCheck::c) });
+constexpr auto SpanMembers = CheckMembers<TSpanCheck>({ { "k", TCheckPart::Count, nullptr, &TSpanCheck::k },
+    Value("W", &TSpanCheck::W), Value("dW", &TSpanCheck::dW) });
 constexpr auto ContactRatioMembers
-    = CheckMembers<TContactRatioCheck, false>({ Value("eps", &TContactRatioCheck::eps, SharedEps) });
-constexpr auto BacklashMembers = CheckMembers<TBacklashCheck, false>(
-    { Value("jt", &TBacklashCheck::jt), Value("jn", &TBacklashCheck::jn) });
+    = CheckMembers<TContactRatioCheck>({ Value("eps", &TContactRatioCheck::eps) });
+constexpr auto BacklashMembers
+    = CheckMembers<TBacklashCheck>({ Value("jt", &TBacklashCheck::jt), Value("jn", &TBacklashCheck::jn) });
 
-// The member `m` of a check's object, chosen at compile time, into the writer or a run of it; a
-// value the record repeats keeps its text in `shared`.
-template <const auto& Members, std::size_t I, bool Evaluated, class W, class C>
-void WriteCheckMember(W& w, const C& check, int gear, TSharedNumbers& shared)
+// A check's object; `gear` is 1 or 2 for a check of one gear, 0 for the pair's.
+template <class C, std::size_t N>
+void WriteCheck(TJsonWriter& w, const std::array<TCheckMember<C>, N>& members, const C& check, int gear)
 {
-    constexpr const TCheckMember<C>& m = Members[I];
-    if constexpr (m.part == TCheckPart::Reason) {
-        if constexpr (!Evaluated) {
-            w.Key(m.name);
+    const bool evaluated = check.Evaluated();
+    w.BeginObject();
+    for (const TCheckMember<C>& m : members) {
+        if ((m.part == TCheckPart::Reason && evaluated) || (m.part == TCheckPart::Gear && gear == 0))
+            continue;
+        w.Key(m.name);
+        switch (m.part) {
+        case TCheckPart::Value:
+            evaluated ? w.Number(check.*m.value) : w.Null();
+            break;
+        case TCheckPart::Count:
+            evaluated ? w.Integer(check.*m.count) : w.Null();
+            break;
+        case TCheckPart::Gear:
+            w.Integer(gear);
+            break;
+        case TCheckPart::Status:
+            w.String(StatusLiteral(check.status));
+            break;
+        case TCheckPart::Reason:
             w.String(std::string_view(check.reason));
+            break;
         }
-        return;
     }
-    w.Key(m.name);
-    if constexpr (m.part == TCheckPart::Value && Evaluated && m.shared != NotShared)
-        shared[std::size_t(m.shared + std::max(gear, 1) - 1)] = w.NumberKept(check.*m.value); // in a run
-    else if constexpr (m.part == TCheckPart::Value)
-        Evaluated ? w.Number(check.*m.value) : w.Null();
-    else if constexpr (m.part == TCheckPart::Count)
-        Evaluated ? w.Integer(check.*m.count) : w.Null();
-    else if constexpr (m.part == TCheckPart::Gear)
-        w.Integer(gear);
-    else
-        w.String(StatusLiteral(check.status));
-}
-
-template <const auto& Members, bool Evaluated, class W, class C>
-void WriteCheckObject(W& w, const C& check, int gear, TSharedNumbers& shared)
-{
-    w.BeginObject();
-    [&]<std::size_t... I>(std::index_sequence<I...>)
-    {
-        (WriteCheckMember<Members, I, Evaluated>(w, check, gear, shared), ...);
-    }
-    (std::make_index_sequence<Members.size()>());
     w.EndObject();
 }
 
-// A check's object, its members one after another as the table gives them, with no loop over the
-// table; `gear` is 1 or 2 for a check of one gear. An evaluated one has no text to escape: its
-// room is asked for once.
-template <const auto& Members, class C>
-void WriteCheck(TJsonWriter& w, const C& check, int gear, TSharedNumbers& shared)
+// The check of a table's entry, of gear index g (0 for the pair's).
+void WriteEntryCheck(TJsonWriter& w, const TCheckEntry& e, const TDesignChecks& r, std::size_t g)
 {
-    if (check.Evaluated()) {
-        TJsonRun run(w, qsizetype(Members.size()) + 2);
-        WriteCheckObject<Members, true>(run, check, gear, shared);
-    } else {
-        WriteCheckObject<Members, false>(w, check, gear, shared);
+    const int gear = e.perGear ? int(g) + 1 : 0;
+    switch (e.kind) {
+    case TCheckKind::Undercut:
+        return WriteCheck(w, UndercutMembers, r.undercut[g], gear);
+    case TCheckKind::TipThickness:
+        return WriteCheck(w, TipThicknessMembers, r.tipThickness[g], gear);
+    case TCheckKind::ContactRatio:
+        return WriteCheck(w, ContactRatioMembers, r.contactRatio, gear);
+    case TCheckKind::Interference:
+        return WriteCheck(w, InterferenceMembers, r.interference[g], gear);
+    case TCheckKind::Clearance:
+        return WriteCheck(w, ClearanceMembers, r.clearance[g], gear);
+    case TCheckKind::Backlash:
+        return WriteCheck(w, BacklashMembers, r.backlash, gear);
+    case TCheckKind::Span:
+        return WriteCheck(w, SpanMembers, r.span[g], gear);
     }
 }
 
-// The same in a run where every check is evaluated.
-template <const auto& Members, class C>
-void WriteCheck(TJsonRun& run, const C& check, int gear, TSharedNumbers& shared)
+// The checks of the table in the order of their names.
+struct TChecksMember {
+    TJsonKey name;
+    const TCheckEntry* entry = nullptr;
+};
+constexpr auto ChecksMembers = []() consteval
 {
-    WriteCheckObject<Members, true>(run, check, gear, shared);
+    std::array<TChecksMember, std::size(DesignCheckTable)> m {};
+    for (std::size_t i = 0; i < m.size(); ++i)
+        m[i] = { TJsonKey(DesignCheckTable[i].key), &DesignCheckTable[i] };
+    return ByName(m);
 }
-
-template <const auto& Members, class W, class C>
-void WritePerGear(W& w, const TJsonKey& name, const std::array<C, 2>& checks, TSharedNumbers& shared)
-{
-    w.Key(name);
-    w.BeginArray();
-    WriteCheck<Members>(w, checks[0], 1, shared);
-    WriteCheck<Members>(w, checks[1], 2, shared);
-    w.EndArray();
-}
-
-constexpr TJsonKey ClearanceKey = "clearance";
-constexpr TJsonKey InterferenceKey = "interference";
-constexpr TJsonKey SpanKey = "span";
-constexpr TJsonKey TipThicknessKey = "tip_thickness";
-constexpr TJsonKey UndercutKey = "undercut";
-
-template <class W> void WriteChecksObject(W& w, const TDesignChecks& r, TSharedNumbers& shared)
-{
-    // In the order of the names.
-    w.BeginObject();
-    w.Key(BacklashKey);
-    WriteCheck<BacklashMembers>(w, r.backlash, 0, shared);
-    WritePerGear<ClearanceMembers>(w, ClearanceKey, r.clearance, shared);
-    w.Key(ContactRatioKey);
-    WriteCheck<ContactRatioMembers>(w, r.contactRatio, 0, shared);
-    WritePerGear<InterferenceMembers>(w, InterferenceKey, r.interference, shared);
-    WritePerGear<SpanMembers>(w, SpanKey, r.span, shared);
-    WritePerGear<TipThicknessMembers>(w, TipThicknessKey, r.tipThickness, shared);
-    WritePerGear<UndercutMembers>(w, UndercutKey, r.undercut, shared);
-    w.EndObject();
-}
-
-// The names, values, begins and ends of the checks' object, every check evaluated.
-constexpr qsizetype ChecksItems = [] {
-    const auto object = [](std::size_t members) { return qsizetype(members) + 2; };
-    const auto perGear = [&](std::size_t members) { return 3 + 2 * object(members); }; // name, [ ]
-    return 2 + 2 + object(BacklashMembers.size()) + object(ContactRatioMembers.size())
-        + perGear(ClearanceMembers.size()) + perGear(InterferenceMembers.size()) + perGear(SpanMembers.size())
-        + perGear(TipThicknessMembers.size()) + perGear(UndercutMembers.size());
-}();
-
-bool AllEvaluated(const TDesignChecks& r)
-{
-    bool all = r.contactRatio.Evaluated() && r.backlash.Evaluated();
-    for (std::size_t i = 0; i < 2; ++i)
-        all = all && r.undercut[i].Evaluated() && r.tipThickness[i].Evaluated()
-            && r.interference[i].Evaluated() && r.clearance[i].Evaluated() && r.span[i].Evaluated();
-    return all;
-}
-
-// The checks' object, the texts of the values the record repeats kept in `shared`.
-void WriteChecksJsonWith(TJsonWriter& w, const TDesignChecks& r, TSharedNumbers& shared)
-{
-    // Every check evaluated (no reason to escape): the whole object in the room asked for once.
-    if (AllEvaluated(r)) {
-        TJsonRun run(w, ChecksItems);
-        WriteChecksObject(run, r, shared);
-    } else {
-        WriteChecksObject(w, r, shared);
-    }
-}
+();
 
 } // namespace
 
 void WriteChecksJson(TJsonWriter& w, const TDesignChecks& r)
 {
-    TSharedNumbers unused;
-    WriteChecksJsonWith(w, r, unused);
+    w.BeginObject();
+    for (const TChecksMember& m : ChecksMembers) {
+        w.Key(m.name);
+        if (!m.entry->perGear) {
+            WriteEntryCheck(w, *m.entry, r, 0);
+            continue;
+        }
+        w.BeginArray();
+        WriteEntryCheck(w, *m.entry, r, 0);
+        WriteEntryCheck(w, *m.entry, r, 1);
+        w.EndArray();
+    }
+    w.EndObject();
 }
 
 TJsonText ChecksJson(const TDesignChecks& r)
@@ -680,20 +631,16 @@ void WriteReportJsonOf(TJsonWriter& w, const TMeshCalc& calc, const TLines& repo
         w.Key(AccuracyKey);
         WriteAccuracyJson(w, *extras.accuracy);
     }
-    // The checks keep the texts of the values the record repeats. Between the last of them and the
-    // record lie at least the rest of the undercut's object and the messages' name, more than
-    // TJsonNumberText::KeptDistance bytes.
-    TSharedNumbers shared {};
     if (checks) {
         w.Key(ChecksKey);
-        WriteChecksJsonWith(w, *checks, shared);
+        WriteChecksJson(w, *checks);
     }
     WriteLines(w, "messages", messages);
     w.Key(RecordKey);
     if (extras.noRecord)
         w.Null();
     else
-        WriteRecordJsonWith(w, calc, shared);
+        WriteRecordJson(w, calc);
     WriteLines(w, "report", report);
     if (extras.row) {
         w.Key(RowKey);

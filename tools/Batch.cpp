@@ -59,26 +59,6 @@ struct TChunkOutput {
     std::size_t rows = 0;
 };
 
-// The statuses in the CSV, named as the JSON object names the checks.
-struct TStatusColumn {
-    const char* name;
-    TCheckStatus (*status)(const TDesignChecks&);
-};
-constexpr TStatusColumn StatusColumns[] = {
-    { "undercut_1", [](const TDesignChecks& c) { return c.undercut[0].status; } },
-    { "undercut_2", [](const TDesignChecks& c) { return c.undercut[1].status; } },
-    { "tip_thickness_1", [](const TDesignChecks& c) { return c.tipThickness[0].status; } },
-    { "tip_thickness_2", [](const TDesignChecks& c) { return c.tipThickness[1].status; } },
-    { "contact_ratio", [](const TDesignChecks& c) { return c.contactRatio.status; } },
-    { "interference_1", [](const TDesignChecks& c) { return c.interference[0].status; } },
-    { "interference_2", [](const TDesignChecks& c) { return c.interference[1].status; } },
-    { "clearance_1", [](const TDesignChecks& c) { return c.clearance[0].status; } },
-    { "clearance_2", [](const TDesignChecks& c) { return c.clearance[1].status; } },
-    { "backlash", [](const TDesignChecks& c) { return c.backlash.status; } },
-    { "span_1", [](const TDesignChecks& c) { return c.span[0].status; } },
-    { "span_2", [](const TDesignChecks& c) { return c.span[1].status; } },
-};
-
 // The load capacity in the CSV, after the statuses.
 struct TStrengthColumn {
     const char* name;
@@ -343,8 +323,8 @@ QByteArray TBatch::CsvHeader() const
     for (const auto& [name, field] : RecordDoubleFields())
         line += QByteArray(",") + name;
     line += ",z1,z2";
-    for (const TStatusColumn& c : StatusColumns)
-        line += QByteArray(",") + c.name;
+    for (const TCheckSlot& c : CheckSlots) // the checks' statuses
+        line += QByteArray(",") + c.name.data();
     if (s_.cases.strength) {
         for (const TStrengthColumn& c : StrengthColumns)
             line += QByteArray(",") + c.name;
@@ -380,10 +360,10 @@ void TBatch::AppendCsv(QByteArray& out, const TRow& row, const QStringList& text
     std::optional<TDesignChecks> checks = r.checks;
     if (r.geometry && !checks)
         checks = DesignChecks(*r.geometry);
-    for (const TStatusColumn& c : StatusColumns) {
+    for (const TCheckSlot& c : CheckSlots) {
         out += ',';
         if (checks)
-            out += CheckStatusName(c.status(*checks));
+            out += CheckStatusName(c.Of(*checks).status);
     }
     QStringList messages = r.messages;
     if (s_.cases.strength) {

@@ -100,11 +100,20 @@ constexpr double NoKey = -std::numeric_limits<double>::infinity();
 constexpr int VariantRole = Qt::UserRole + 1;
 constexpr int KeyRole = Qt::UserRole;
 
-// The short names of the checks in the counts line, in TSearchCheck order.
-const char* const CheckWords[SearchCheckCount] = { "подрезание 1", "подрезание 2", "заострение 1",
-    "заострение 2", "интерференция 1", "интерференция 2", "перекрытие εα", "радиальный зазор 1",
-    "радиальный зазор 2", "боковой зазор", "общая нормаль 1", "общая нормаль 2", "межосевое расстояние",
-    "прочность не рассчитана", "SH < SHmin", "SF < SFmin" };
+// The short names in the counts line of what the search counts after the design checks.
+const char* const SearchOnlyWords[]
+    = { "межосевое расстояние", "прочность не рассчитана", "SH < SHmin", "SF < SFmin" };
+static_assert(std::size(SearchOnlyWords) == SearchCheckCount - DesignCheckCount);
+
+// The short name of what rejected a variant, indexed as SearchCheckName.
+QString CheckWord(int c)
+{
+    if (c >= DesignCheckCount)
+        return QString::fromUtf8(SearchOnlyWords[c - DesignCheckCount]);
+    const TCheckSlot& s = CheckSlots[std::size_t(c)];
+    const QString brief = QString::fromUtf8(s.entry->brief);
+    return s.entry->perGear ? brief.arg(s.gear + 1) : brief;
+}
 
 const char* const ColumnHeadings[VariantColumnCount]
     = { "m", "z1", "z2", "x1", "x2", "aw", "εα", "SH1", "SH2", "SF1", "SF2", "Скольжение", "Парето" };
@@ -539,7 +548,7 @@ void TSearchWindow::ShowResult(const std::optional<QString>& fault)
     QStringList rejected;
     for (int c = 0; c < SearchCheckCount; ++c) {
         if (r.rejected[std::size_t(c)] > 0)
-            rejected += QStringLiteral("%1 — %2").arg(QString::fromUtf8(CheckWords[c])).arg(r.rejected[std::size_t(c)]);
+            rejected += QStringLiteral("%1 — %2").arg(CheckWord(c)).arg(r.rejected[std::size_t(c)]);
     }
     if (!rejected.isEmpty()) {
         text += r.kept == 0 ? QStringLiteral(". Ни один вариант не прошел проверки; отклонены по первой невыполненной: ")

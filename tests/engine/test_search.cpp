@@ -40,7 +40,7 @@ long double ShiftSum(double m, double aw, int zSum)
 std::array<TCheckStatus, DesignCheckCount> CheckStatuses(const TDesignChecks& k)
 {
     return { k.undercut[0].status, k.undercut[1].status, k.tipThickness[0].status, k.tipThickness[1].status,
-        k.interference[0].status, k.interference[1].status, k.contactRatio.status, k.clearance[0].status,
+        k.contactRatio.status, k.interference[0].status, k.interference[1].status, k.clearance[0].status,
         k.clearance[1].status, k.backlash.status, k.span[0].status, k.span[1].status };
 }
 
@@ -188,7 +188,7 @@ TEST(Search, KeepsWhatTheBruteForceLoopKeeps)
     ExpectKeptAsBruteForce(r, brute);
     // Some pairs fail the load and some the geometry: both are counted, and add up.
     EXPECT_GT(r.rejected[int(TSearchCheck::StrengthSH)] + r.rejected[int(TSearchCheck::StrengthSF)], 0u);
-    EXPECT_GT(r.rejected[int(TSearchCheck::ContactRatio)], 0u);
+    EXPECT_GT(r.rejected[CheckSlotOf(TCheckKind::ContactRatio)], 0u);
     EXPECT_EQ(r.tried, r.kept + Sum(r.rejected));
 }
 
@@ -215,7 +215,8 @@ TEST(Search, WithWarningsKeepsTheUndercutBelowTheActiveProfile)
     const auto undercutPinion = [](const TSearchResult& r) {
         for (const TVariant& v : r.variants) {
             const TUndercutCheck u = EvaluateVariant(v, std::nullopt).checks.undercut[0];
-            if (v.z1 == 17 && v.status[int(TSearchCheck::Undercut1)] == TCheckStatus::Warning && v.x1 < u.xMin)
+            if (v.z1 == 17 && v.status[CheckSlotOf(TCheckKind::Undercut, 0)] == TCheckStatus::Warning
+                && v.x1 < u.xMin)
                 return true;
         }
         return false;
@@ -242,7 +243,9 @@ TEST(Search, WithWarningsKeepsTheUndercutBelowTheActiveProfile)
     // Without warnings the grid starts at the undercut limit as before: no undercut is tried.
     s.allowWarnings = false;
     const TSearchResult strict = SearchAsFreeBruteForce(s, 10);
-    EXPECT_EQ(strict.failed[int(TSearchCheck::Undercut1)] + strict.failed[int(TSearchCheck::Undercut2)], 0u);
+    EXPECT_EQ(strict.failed[CheckSlotOf(TCheckKind::Undercut, 0)]
+            + strict.failed[CheckSlotOf(TCheckKind::Undercut, 1)],
+        0u);
 }
 
 // Each kept variant, given to the single-case path by its m, z1, z2, x1, x2,
@@ -330,7 +333,9 @@ TEST(Search, ASearchThatKeepsNothingSaysWhatRejected)
     EXPECT_GT(r.tried, 0u);
     EXPECT_EQ(r.tried, Sum(r.rejected));
     EXPECT_GT(r.rejected[int(TSearchCheck::StrengthSH)], 0u);
-    EXPECT_GT(r.rejected[int(TSearchCheck::TipThickness1)] + r.rejected[int(TSearchCheck::Interference1)], 0u);
+    EXPECT_GT(r.rejected[CheckSlotOf(TCheckKind::TipThickness, 0)]
+            + r.rejected[CheckSlotOf(TCheckKind::Interference, 0)],
+        0u);
     // Each check's own count holds every variant it fails, first or not.
     for (int i = 0; i < SearchCheckCount; ++i)
         EXPECT_GE(r.failed[i], r.rejected[i]) << SearchCheckName[i];

@@ -2,12 +2,16 @@
 #include <limits>
 #include <ostream>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "../engine/CalculatedPair.h"
 #include "CheckTables.h"
 #include "ReportFile.h"
+#include "ReportJson.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
@@ -366,5 +370,65 @@ TEST(StrengthTable, ColumnsWidenForTheirWidestCell)
                 StrengthTableFromRows(StrengthRows(s, in.shMin, in.sfMin, sep)))
                 << torque;
         }
+    }
+}
+
+// The checks' table holds every check of TDesignChecks once, in the order of the text table.
+TEST(DesignCheckTable, EveryCheckOnceInTheTextTablesOrder)
+{
+    TDesignChecks r;
+    // Seven members: a new one does not compile here until it is listed.
+    const auto& [undercut, tip, contact, interference, clearance, backlash, span] = r;
+    const std::vector<const TCheck*> members { &undercut[0], &undercut[1], &tip[0], &tip[1], &contact,
+        &interference[0], &interference[1], &clearance[0], &clearance[1], &backlash, &span[0], &span[1] };
+    std::vector<const TCheck*> checks;
+    std::vector<std::string> names;
+    for (const TCheckSlot& s : CheckSlots) {
+        checks.push_back(&s.Of(r));
+        names.emplace_back(s.name.data());
+    }
+    EXPECT_EQ(checks, members);
+    EXPECT_EQ(names,
+        (std::vector<std::string> { "undercut_1", "undercut_2", "tip_thickness_1", "tip_thickness_2",
+            "contact_ratio", "interference_1", "interference_2", "clearance_1", "clearance_2", "backlash",
+            "span_1", "span_2" }));
+}
+
+// The rows come in the table's order and the JSON's members in the order of the keys, each of them
+// showing its own check: every check here an error whose reason is its name.
+TEST(DesignCheckTable, RowsAndJsonShowEachCheckInItsPlace)
+{
+    TDesignChecks r;
+    for (const TCheckSlot& s : CheckSlots)
+        const_cast<TCheck&>(s.Of(r)).reason = s.name.data();
+
+    const QList<TCheckRow> rows = CheckRows(r);
+    ASSERT_EQ(rows.size(), qsizetype(CheckSlotCount));
+    QStringList quantities;
+    for (qsizetype i = 0; const TCheckSlot& s : CheckSlots) {
+        EXPECT_EQ(rows[i].reason, QString::fromLatin1(s.name.data()));
+        quantities += rows[i++].quantity;
+    }
+    EXPECT_EQ(quantities.removeDuplicates(), 0) << "each row names its gear";
+    EXPECT_EQ(CheckVerdict(rows).problems.size(), qsizetype(CheckSlotCount));
+
+    const QByteArray json = ChecksJson(r).bytes;
+    std::vector<std::string_view> keys;
+    for (const TCheckEntry& e : DesignCheckTable)
+        keys.push_back(e.key);
+    std::ranges::sort(keys);
+    qsizetype at = -1;
+    for (const std::string_view key : keys) {
+        const qsizetype next = json.indexOf('"' + QByteArray(key.data(), qsizetype(key.size())) + "\":");
+        EXPECT_GT(next, at) << key;
+        at = next;
+    }
+    const QJsonObject o = QJsonDocument::fromJson(json).object();
+    EXPECT_EQ(std::size_t(o.size()), std::size(DesignCheckTable));
+    for (const TCheckSlot& s : CheckSlots) {
+        const QJsonValue object = o[QLatin1StringView(s.entry->key.data(), qsizetype(s.entry->key.size()))];
+        const QJsonValue check = s.entry->perGear ? object[qsizetype(s.gear)] : object;
+        EXPECT_EQ(check["reason"].toString(), QString::fromLatin1(s.name.data())) << s.name.data();
+        EXPECT_EQ(check["gear"].isUndefined(), !s.entry->perGear) << s.name.data();
     }
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Batch.h"
+#include "DesignChecks.h"
 #include "ReportTool.h"
 #include "ToolTestSupport.h"
 
@@ -196,6 +197,18 @@ INSTANTIATE_TEST_SUITE_P(Rows, BatchBadRows,
         TBadRow { "195,2,8,,,,", "7 fields where the header names 6", ExitRefused },
         TBadRow { "195,2,8,,,5", "Invalid floating point operation", ExitFault },
         TBadRow { "100,0,2,,,", "Floating point division by zero", ExitFault }));
+
+// The statuses' columns of the CSV are the checks' table, in its order.
+TEST_F(Batch, CsvStatusColumnsAreTheChecksTable)
+{
+    const TToolResult r = RunExecutable({ "--batch", Write("aw,u,m\n195,2,8\n"), "--format", "csv" });
+    ASSERT_EQ(r.exitCode, ExitOk) << r.err.toStdString();
+    const QByteArray header = r.out.left(r.out.indexOf('\n'));
+    QByteArray statuses;
+    for (const TCheckSlot& s : CheckSlots)
+        statuses += QByteArray(",") + s.name.data();
+    EXPECT_TRUE(header.endsWith(",z1,z2" + statuses + ",message")) << header.toStdString();
+}
 
 TEST_F(Batch, QuotedFieldsCrLfAndByteOrderMark)
 {
