@@ -497,13 +497,19 @@ struct TWorker {
         v.status = Statuses(checks);
         v.aw = calc.aw;
         v.eps = calc.eps;
-        int first = -1;
+        // Counted under the first error, else the first failing warning: an interference error
+        // makes the contact ratio a warning, and the error is what rejected the variant.
+        int first = -1, firstError = -1;
         for (int i = 0; i < DesignCheckCount; ++i)
             if (!Passes(v.status[i])) {
                 ++counts.failed[i];
                 if (first < 0)
                     first = i;
+                if (firstError < 0 && v.status[i] == TCheckStatus::Error)
+                    firstError = i;
             }
+        if (firstError >= 0)
+            first = firstError;
         const bool awOk = std::isnan(awAsked) || std::fabs(calc.aw - awAsked) <= plan.space->centre.tolerance;
         if (!awOk) {
             Fail(TSearchCheck::CentreDistance);

@@ -82,8 +82,8 @@ enum class TRankBy {
     RatioDeviation, // the smallest |z2/z1 − u| / u
 };
 
-// What a rejected variant is counted under, the first that fails: the design checks in the order
-// of CheckSlots (CheckSlotOf), then these.
+// What a rejected variant is counted under: its first error among the design checks in the order
+// of CheckSlots (CheckSlotOf), else its first failing warning; then these.
 enum class TSearchCheck : int {
     CentreDistance = int(CheckSlotCount), // the variant's aw further than the tolerance from the asked one
     Strength, // the strength refused (arithmetic beyond the formulas' range)
