@@ -339,6 +339,10 @@ TEST(Search, ASearchThatKeepsNothingSaysWhatRejected)
     // Each check's own count holds every variant it fails, first or not.
     for (int i = 0; i < SearchCheckCount; ++i)
         EXPECT_GE(r.failed[i], r.rejected[i]) << SearchCheckName[i];
+    // An interference error leaves the contact ratio, which comes first, a warning: the variant is
+    // counted under the error.
+    EXPECT_GT(r.rejected[CheckSlotOf(TCheckKind::Interference, 0)] + r.rejected[CheckSlotOf(TCheckKind::Interference, 1)],
+        0u);
 }
 
 TEST(Search, CancelledSearchReturnsAndSaysSo)
