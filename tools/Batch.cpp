@@ -4,7 +4,6 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -26,8 +25,8 @@
 #include "DesignChecks.h"
 #include "ReportJson.h"
 #include "ReportFile.h"
-#include "ReportTool.h"
 #include "Texts.h"
+#include "ToolStreams.h"
 
 namespace {
 
@@ -44,8 +43,6 @@ constexpr qsizetype TypicalStrengthJsonCaseBytes = 3584;
 constexpr qsizetype JsonCaseRoom = 16384;
 constexpr std::size_t MaxFields = 256; // more fields than any header names; a row of more is refused
 constexpr char16_t Replacement = u'\uFFFD';
-constexpr std::chrono::milliseconds ProgressInterval { 250 };
-const QByteArray Me = "gearmesh-report: ";
 const QString MessageSeparator = QStringLiteral("; ");
 
 struct TRow {
@@ -471,51 +468,6 @@ private:
     std::string refusal_;
 };
 
-// The progress line on a terminal, after a second.
-class TProgress {
-public:
-    TProgress(TToolStreams& streams, double afterSeconds)
-        : streams_(streams)
-        , terminal_(streams.ProgressShown())
-        , after_(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-              std::chrono::duration<double>(afterSeconds)))
-    {
-    }
-    void Rows(std::size_t done)
-    {
-        rows_ += done;
-        if (!terminal_)
-            return;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - start_ < after_ || (shown_ && now - last_ < ProgressInterval))
-            return;
-        Show();
-        last_ = now;
-    }
-    void Finish()
-    {
-        if (shown_) {
-            Show();
-            streams_.Err("\n");
-        }
-    }
-
-private:
-    void Show()
-    {
-        shown_ = true;
-        streams_.Err("\r" + Me + QByteArray::number(qulonglong(rows_)) + " rows done");
-    }
-
-    TToolStreams& streams_;
-    const bool terminal_;
-    const std::chrono::steady_clock::duration after_;
-    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point last_ {};
-    std::size_t rows_ = 0;
-    bool shown_ = false;
-};
-
 // The header's columns; a reason on a wrong header. A column without a name (a trailing comma)
 // is ignored.
 std::optional<QString> ReadHeader(const TCsvRecord& header, TInputEncoding encoding,
@@ -551,13 +503,6 @@ std::optional<QString> ReadHeader(const TCsvRecord& header, TInputEncoding encod
     return std::nullopt;
 }
 
-// The threads a batch runs on: as many as asked, but no more than the machine runs at once.
-int Threads(int jobs)
-{
-    const unsigned hardware = std::thread::hardware_concurrency();
-    return hardware == 0 ? jobs : std::min(jobs, int(hardware));
-}
-
 struct TFileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -577,13 +522,13 @@ int RunBatch(const TBatchSettings& s, TToolStreams& streams)
             errno = EISDIR;
         }
         if (!file) {
-            streams.Err(Me + "cannot open \"" + source + "\": " + std::strerror(errno) + '\n');
+            streams.Err(ToolMessage("cannot open \"" + source + "\": " + std::strerror(errno)));
             return ExitRefused;
         }
     }
     TCsvReader reader(fromStdin ? streams.In() : file.get(), MaxRecordBytes, MaxFields);
     const auto readFailure = [&] {
-        streams.Err(Me + "cannot read " + source + ": " + std::strerror(reader.Error()) + '\n');
+        streams.Err(ToolMessage("cannot read " + source + ": " + std::strerror(reader.Error())));
     };
 
     TCsvRecord header;
@@ -593,7 +538,7 @@ int RunBatch(const TBatchSettings& s, TToolStreams& streams)
             readFailure();
             return ExitRefused;
         }
-        streams.Err(Me + source + ": no header\n");
+        streams.Err(ToolMessage(source + ": no header"));
         return ExitUsage;
     }
     std::optional<QString> wrongHeader = ReadHeader(header, s.encoding, columns);
@@ -602,29 +547,31 @@ int RunBatch(const TBatchSettings& s, TToolStreams& streams)
             wrongHeader = QStringLiteral("column \"%1\" goes with --strength").arg(QLatin1StringView(col->name));
     }
     if (const auto& wrong = wrongHeader) {
-        streams.Err(Me + source + ": " + wrong->toUtf8() + '\n');
+        streams.Err(ToolMessage(source + ": " + wrong->toUtf8()));
         return ExitUsage;
     }
     const TBatch batch(s, std::move(columns));
 
     int exitCode = ExitOk;
     bool written = true;
-    TProgress progress(streams, s.progressAfterSeconds);
+    TProgressLine progress(streams, s.progressAfterSeconds);
+    std::size_t rowsDone = 0;
+    const auto rowsText = [&] { return QByteArray::number(qulonglong(rowsDone)) + " rows done"; };
     const auto write = [&](const TChunkOutput& out) {
         exitCode = std::max(exitCode, out.exitCode);
         written = written && streams.Out(out.bytes);
-        progress.Rows(out.rows);
+        rowsDone += out.rows;
+        progress.Update(rowsText);
     };
     if (s.format == TOutputFormat::Csv)
         written = streams.Out(batch.CsvHeader());
 
     std::optional<TPool> pool;
-    if (Threads(s.jobs) > 1) {
-        pool.emplace(Threads(s.jobs));
+    if (ThreadsForJobs(s.jobs) > 1) {
+        pool.emplace(ThreadsForJobs(s.jobs));
         if (!pool->Refusal().empty())
-            streams.Err(Me + "started " + QByteArray::number(pool->Started()) + " of "
-                + QByteArray::number(Threads(s.jobs)) + " threads: " + QByteArray::fromStdString(pool->Refusal())
-                + '\n');
+            streams.Err(ToolMessage("started " + QByteArray::number(pool->Started()) + " of "
+                + QByteArray::number(ThreadsForJobs(s.jobs)) + " threads: " + QByteArray::fromStdString(pool->Refusal())));
         if (pool->Started() == 0)
             pool.reset(); // the rows run on this thread
     }
@@ -662,7 +609,7 @@ int RunBatch(const TBatchSettings& s, TToolStreams& streams)
             write(out);
     }
     pool.reset();
-    progress.Finish();
+    progress.Finish(rowsText());
     if (!written) {
         streams.Err(CannotWriteStdout);
         return std::max(exitCode, int(ExitRefused));

@@ -4,9 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QString>
 
 #include "Batch.h"
@@ -101,7 +98,7 @@ TToolResult RunOneCase(const TOptions& o, QDate today)
         QString reason;
         module = LoadDrawingModule(reason);
         if (!module)
-            return Refused(r, "gearmesh-report: " + reason);
+            return Refused(r, MessagePrefix + reason);
         if (const auto wrong = CheckDrawing(*module, o, paper)) {
             r.err = UsageError(*wrong, false);
             r.exitCode = ExitUsage;
@@ -188,16 +185,6 @@ int Written(TToolStreams& streams, const QByteArray& out, const QByteArray& err,
 }
 
 } // namespace
-
-bool ProgressFits(int out, int err)
-{
-    if (::isatty(err) != 1)
-        return false;
-    struct stat outStat, errStat;
-    if (::isatty(out) != 1 || ::fstat(out, &outStat) != 0 || ::fstat(err, &errStat) != 0)
-        return true;
-    return outStat.st_rdev != errStat.st_rdev;
-}
 
 int RunReportTool(const QStringList& args, TToolStreams& streams)
 {

@@ -3,23 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <chrono>
 #include <cmath>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "LoadInputs.h"
 #include "ReportJson.h"
-#include "ReportTool.h"
 #include "TextToFloat.h"
+#include "ToolStreams.h"
 
 namespace {
 
-const QByteArray Me = "gearmesh-report: ";
 constexpr double AnyModule = 1e9; // the upper end of the rows when no range is given
-constexpr std::chrono::seconds ProgressAfter { 1 };
-constexpr std::chrono::milliseconds ProgressInterval { 250 };
 
 // ---------------------------------------------------------------- the space
 
@@ -273,43 +267,6 @@ QByteArray JsonTable(const TSearchResult& r, bool load)
     return out + '\n';
 }
 
-// The progress line on a terminal, once the search has taken a second; called serialized.
-class TSearchProgress {
-public:
-    explicit TSearchProgress(TToolStreams& streams)
-        : streams_(streams)
-    {
-    }
-    void operator()(std::uint64_t done, std::uint64_t total)
-    {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - start_ < ProgressAfter || (shown_ && now - last_ < ProgressInterval))
-            return;
-        shown_ = true;
-        last_ = now;
-        streams_.Err("\r" + Me + QByteArray::number(qulonglong(done)) + " of " + QByteArray::number(qulonglong(total))
-            + " cells searched");
-    }
-    void Finish()
-    {
-        if (shown_)
-            streams_.Err("\n");
-    }
-
-private:
-    TToolStreams& streams_;
-    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point last_ {};
-    bool shown_ = false;
-};
-
-// The threads a search runs on: as many as asked, but no more than the machine runs at once.
-int Threads(int jobs)
-{
-    const unsigned hardware = std::thread::hardware_concurrency();
-    return hardware == 0 ? jobs : std::min(jobs, int(hardware));
-}
-
 } // namespace
 
 std::optional<QString> ReadSearchSpace(const TOptions& o, TSearchSpace& space)
@@ -358,20 +315,25 @@ int RunSearch(const TOptions& o, TToolStreams& streams)
 {
     TSearchSpace space;
     if (const auto wrong = ReadSearchSpace(o, space)) {
-        streams.Err(Me + wrong->toUtf8() + '\n');
+        streams.Err(ToolMessage(wrong->toUtf8()));
         return ExitRefused;
     }
-    std::optional<TSearchProgress> progress;
+    std::optional<TProgressLine> progress;
     std::function<void(std::uint64_t, std::uint64_t)> report;
     if (streams.ProgressShown()) {
         progress.emplace(streams);
-        report = [&progress](std::uint64_t done, std::uint64_t total) { (*progress)(done, total); };
+        report = [&progress](std::uint64_t done, std::uint64_t total) {
+            progress->Update([&] {
+                return QByteArray::number(qulonglong(done)) + " of " + QByteArray::number(qulonglong(total))
+                    + " cells searched";
+            });
+        };
     }
-    const TSearchResult r = Search(space, Threads(o.jobs), nullptr, report);
+    const TSearchResult r = Search(space, ThreadsForJobs(o.jobs), nullptr, report);
     if (progress)
         progress->Finish();
     if (r.error) {
-        streams.Err(Me + QByteArray::fromStdString(*r.error) + '\n');
+        streams.Err(ToolMessage(QByteArray::fromStdString(*r.error)));
         return ExitRefused;
     }
     const bool load = space.load.has_value();
@@ -379,12 +341,12 @@ int RunSearch(const TOptions& o, TToolStreams& streams)
         : o.format == TOutputFormat::Csv                   ? CsvTable(r, load)
                                                            : TextTable(r, load);
     if (!streams.Out(out)) {
-        streams.Err(Me + "cannot write the standard output\n");
+        streams.Err(CannotWriteStdout);
         return ExitRefused;
     }
     if (r.kept == 0) {
-        streams.Err(Me + "no variant kept: " + CountsLine(r)
-            + (r.nothing ? "; " + QByteArray::fromStdString(*r.nothing) : QByteArray()) + '\n');
+        streams.Err(ToolMessage("no variant kept: " + CountsLine(r)
+            + (r.nothing ? "; " + QByteArray::fromStdString(*r.nothing) : QByteArray())));
         return ExitRefused;
     }
     return ExitOk;

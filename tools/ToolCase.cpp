@@ -8,9 +8,9 @@
 #include "InPlace.h"
 #include "InputDomains.h"
 #include "ReportJson.h"
-#include "ReportTool.h"
 #include "SheetTables.h"
 #include "TextToFloat.h"
+#include "ToolStreams.h"
 #include "Workflow.h"
 
 namespace {
