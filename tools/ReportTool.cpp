@@ -10,7 +10,7 @@
 #include "SafeFile.h"
 #include "SearchRun.h"
 #include "ToolOptions.h"
-#include "CheckTables.h"
+#include "CaseWriter.h"
 #include "SheetTables.h"
 #include "DrawingModule.h"
 #include "ReportFile.h"
@@ -109,10 +109,12 @@ TToolResult RunOneCase(const TOptions& o, QDate today)
     for (const QString& message : c.messages)
         r.err += message.toUtf8() + '\n';
     r.exitCode = c.exitCode;
-    if (o.format == TOutputFormat::Json)
-        r.out = CaseJson(c) + '\n';
-    else if (!o.output)
-        r.out = CaseLines(c, o.cases).Utf8().toByteArray();
+    // --output takes the text report; standard output then has none.
+    if (!o.output) {
+        const auto writer = CaseWriter(o.format, o.cases);
+        writer->Append(c);
+        r.out = writer->Take();
+    }
     if (!c.geometry)
         return r;
     // Every file's bytes first: a report that cannot be encoded or a pair that cannot be drawn

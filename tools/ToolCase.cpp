@@ -2,13 +2,10 @@
 
 #include <QRegularExpression>
 
-#include "CheckTables.h"
 #include "DesignChecks.h"
 #include "GivenPair.h"
 #include "InPlace.h"
 #include "InputDomains.h"
-#include "ReportJson.h"
-#include "SheetTables.h"
 #include "TextToFloat.h"
 #include "ToolStreams.h"
 #include "Workflow.h"
@@ -16,17 +13,6 @@
 namespace {
 
 bool Done(TOutcome outcome) { return outcome == TOutcome::Done; }
-
-// The room a case's JSON object asks for: the members before the report's lines (the record and
-// the checks some 1.6 KB, the tolerances 0.3 KB more), and for the lines the room the writer asks
-// for their escapes, six bytes a byte of their UTF-8 (they take a little more than that UTF-8).
-// The strength after them fits in what the lines leave.
-constexpr qsizetype JsonBeforeLines = 4096;
-constexpr qsizetype EscapeRoomPerByte = 6;
-qsizetype ExpectedJsonSize(const TReportText& report)
-{
-    return JsonBeforeLines + EscapeRoomPerByte * report.Utf8().size();
-}
 
 // The calculation of a pair given by its data, in place of "Расчет"; then only "Перерасчет"
 // when asked for and "Выбор".
@@ -209,74 +195,6 @@ TCaseResult RunCase(const TCaseInputs& inputs, const TCaseSettings& settings, TS
         }
     }
     return r;
-}
-
-QStringList CaseCheckTables(const TCaseResult& r, QChar sep)
-{
-    const TAccuracyResult* accuracy = r.rating.accuracy ? &*r.rating.accuracy : nullptr;
-    return r.checks ? CheckTables(*r.geometry, *r.checks, sep, accuracy) : CheckTables(*r.geometry, sep);
-}
-
-QList<TSheetTable> CaseSheetTables(const TCaseResult& r, QChar sep)
-{
-    const TAccuracyResult* accuracy = r.rating.accuracy ? &*r.rating.accuracy : nullptr;
-    return r.checks ? SheetTables(*r.geometry, *r.checks, sep, accuracy) : SheetTables(*r.geometry, sep);
-}
-
-TReportText CaseLines(const TCaseResult& r, const TCaseSettings& s)
-{
-    if (!r.geometry || !(s.checks || s.strength))
-        return r.report;
-    TReportText lines = r.report;
-    AppendCaseTables(lines, r, s);
-    return lines;
-}
-
-void AppendCaseTables(TReportText& to, const TCaseResult& r, const TCaseSettings& s)
-{
-    if (!r.geometry)
-        return;
-    if (s.checks)
-        to.AppendLines(CaseCheckTables(r, s.sep));
-    if (s.strength && r.rating.strength)
-        AppendStrengthTable(to, *r.rating.strength, r.load.load.shMin, r.load.load.sfMin, s.sep);
-}
-
-namespace {
-
-void AppendCaseJsonWith(
-    QByteArray& out, const TCaseResult& r, std::optional<qint64> row, const TDesignChecks* checks)
-{
-    TReportJsonExtras extras;
-    if (r.rating.accuracy)
-        extras.accuracy = &*r.rating.accuracy;
-    if (r.rating.strength)
-        extras.strength = &*r.rating.strength;
-    extras.row = row;
-    // A failed case has no record: its numbers would be another pair's, half computed, or zeros.
-    extras.noRecord = !r.geometry;
-    TJsonWriter w(out, ExpectedJsonSize(r.report));
-    WriteReportJson(w, r.record, r.report, r.messages, checks, extras);
-}
-
-} // namespace
-
-void AppendCaseJson(QByteArray& out, const TCaseResult& r, std::optional<qint64> row)
-{
-    // The checks the strength started from, or those of the geometry, made where they are kept.
-    if (r.geometry && !r.checks) {
-        const TDesignChecks computed = DesignChecks(*r.geometry);
-        AppendCaseJsonWith(out, r, row, &computed);
-    } else {
-        AppendCaseJsonWith(out, r, row, r.checks ? &*r.checks : nullptr);
-    }
-}
-
-QByteArray CaseJson(const TCaseResult& r, std::optional<qint64> row)
-{
-    QByteArray out;
-    AppendCaseJson(out, r, row);
-    return out;
 }
 
 std::optional<std::int32_t> ParseInt32(const QString& text)
