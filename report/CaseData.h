@@ -15,6 +15,12 @@
 #include "ReportText.h"
 #include "SheetTables.h"
 
+// What was computed for the pair: nothing for what was not asked for.
+struct TPairRating {
+    std::optional<TStrengthResult> strength;
+    std::optional<TAccuracyResult> accuracy;
+};
+
 // What applies to every case of a run.
 struct TCaseSettings {
     QChar sep = u'.';

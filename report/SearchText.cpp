@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "PlainText.h"
-#include "ReportJson.h"
 
 namespace {
 

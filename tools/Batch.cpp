@@ -162,7 +162,7 @@ TCaseResult Unread(const QString& reason)
 {
     TCaseResult r;
     r.messages.append(reason);
-    r.exitCode = ExitRefused;
+    r.status = TCaseStatus::Refused;
     return r;
 }
 
@@ -194,7 +194,7 @@ TChunkOutput TBatch::Run(const std::vector<TRow>& rows) const
         const TCaseResult r = reason ? Unread(*reason) : RunCase(in, cases_, &planner);
         const TCaseRow caseRow { row.number, texts };
         writer->Append(r, &caseRow);
-        out.exitCode = std::max(out.exitCode, r.exitCode);
+        out.exitCode = std::max(out.exitCode, ExitCodeOf(r.status));
     }
     out.bytes = writer->Take();
     return out;

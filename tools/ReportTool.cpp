@@ -108,7 +108,7 @@ TToolResult RunOneCase(const TOptions& o, QDate today)
     const TCaseResult c = RunCase(o.in, o.cases);
     for (const QString& message : c.messages)
         r.err += message.toUtf8() + '\n';
-    r.exitCode = c.exitCode;
+    r.exitCode = ExitCodeOf(c.status);
     // --output takes the text report; standard output then has none.
     if (!o.output) {
         const auto writer = CaseWriter(o.format, o.cases);
