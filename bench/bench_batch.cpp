@@ -16,6 +16,7 @@
 #include "DesignChecks.h"
 #include "JsonWriter.h"
 #include "PrintfLoop.h"
+#include "CaseWriter.h"
 #include "ReportJson.h"
 #include "ReportTool.h"
 #include "ToolCase.h"

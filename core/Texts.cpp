@@ -39,16 +39,6 @@ QString QuotedPart(const QString& text, qsizetype longest)
 
 } // namespace
 
-qsizetype ControlCharacterAt(const QString& text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        // C0, DEL and C1: none has a glyph, and LF, CR or NUL would break a line-based file.
-        if (text[i] != u'\t' && text[i].category() == QChar::Other_Control)
-            return i;
-    }
-    return -1;
-}
-
 std::optional<QString> FreeTextFault(const QString& text)
 {
     const qsizetype i = ControlCharacterAt(text);

@@ -7,11 +7,11 @@
 #include <QChar>
 #include <QString>
 
+#include "PlainText.h"
+
 inline constexpr const char* MsgNoAuthor = "Введите Ф.И.О. автора расчета";
 inline constexpr const char* MsgWrongRatio = "Не выполняется заданное u";
 
-// The index of the first control character of `text` (C0, DEL, C1), a tab excepted; -1 for none.
-qsizetype ControlCharacterAt(const QString& text);
 // Free text that goes into the report and the drawing's files (the author): any character but
 // a control character, a tab excepted. Returns the message naming the first control character
 // and its position (from 1), or nothing for an allowed text.

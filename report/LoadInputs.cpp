@@ -2,7 +2,6 @@
 
 #include <QStringList>
 
-#include "InPlace.h"
 #include "InputDomains.h"
 #include "TextToFloat.h"
 
@@ -337,24 +336,4 @@ std::optional<QString> ReadLoad(
     }
     out = std::move(c);
     return std::nullopt;
-}
-
-void RatePair(TPairRating& r, const TMeshCalc& calc, const TDesignChecks& checks, const TLoadCase& c,
-    TStrengthPlanner* planner)
-{
-    if (c.askStrength)
-        r.strength.emplace(TResultOf { [&] {
-            return planner ? CalcStrength(calc, checks, planner->Plan(c.load))
-                           : CalcStrength(calc, checks, c.load);
-        } });
-    if (c.askAccuracy)
-        r.accuracy.emplace(TResultOf { [&] { return CalcAccuracy(calc, checks, c.accuracy); } });
-}
-
-TPairRating RatePair(
-    const TMeshCalc& calc, const TDesignChecks& checks, const TLoadCase& c, TStrengthPlanner* planner)
-{
-    TPairRating r;
-    RatePair(r, calc, checks, c, planner);
-    return r;
 }

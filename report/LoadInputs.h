@@ -1,7 +1,6 @@
 #pragma once
 // The load and accuracy inputs of a pair as texts (options of the tool, columns of a batch,
-// fields of the window's "Нагрузка" tab), read into the engine's inputs; and the load capacity
-// and accuracy of a calculated pair from them.
+// fields of the window's "Нагрузка" tab), read into the engine's inputs.
 
 #include <array>
 #include <optional>
@@ -126,17 +125,3 @@ std::optional<QString> ReadLoad(const TLoadTexts& texts, QChar sep, bool strengt
 bool AccuracyAsked(const TLoadTexts& texts);
 // Whether an input that only the strength reads is given (not empty).
 bool StrengthAsked(const TLoadTexts& texts);
-
-// What was computed for the pair: nothing for what was not asked for.
-struct TPairRating {
-    std::optional<TStrengthResult> strength;
-    std::optional<TAccuracyResult> accuracy;
-};
-
-// The load capacity and accuracy of a calculated pair with its checks; the strength planned by
-// `planner` when one is given (a batch's rows, which often repeat their load). Never throws.
-TPairRating RatePair(const TMeshCalc& calc, const TDesignChecks& checks, const TLoadCase& load,
-    TStrengthPlanner* planner = nullptr);
-// The same into `rating`, whose results are made in place; it holds nothing yet.
-void RatePair(TPairRating& rating, const TMeshCalc& calc, const TDesignChecks& checks, const TLoadCase& load,
-    TStrengthPlanner* planner = nullptr);

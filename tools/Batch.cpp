@@ -1,11 +1,7 @@
 #include "Batch.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <charconv>
-#include <chrono>
-#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -13,7 +9,6 @@
 #include <future>
 #include <memory>
 #include <mutex>
-#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -22,31 +17,18 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include "CaseWriter.h"
 #include "Csv.h"
-#include "DesignChecks.h"
-#include "ReportJson.h"
+#include "PlainText.h"
 #include "ReportFile.h"
-#include "ReportTool.h"
-#include "Texts.h"
+#include "ToolStreams.h"
 
 namespace {
 
 constexpr std::size_t ChunkRows = 256; // rows a thread takes at a time, at most
 constexpr std::size_t ChunkBytes = 1 << 20; // a chunk ends once its fields hold this many bytes
 constexpr std::size_t ChunksPerJob = 2; // chunks in flight per thread: with the two above, the bound on memory
-constexpr qsizetype TypicalCaseBytes = 1024; // a text report with its scaled block, about 0.8 KB
-constexpr qsizetype StrengthTableBytes = 3072; // the strength table's 41 rows, about 2.9 KB
-// Its JSON object, about 2.2 KB, and 3.4 KB with the strength; and the room a case's JSON writer
-// asks for beyond what it writes (the escapes of the report's lines), so that the chunk's output
-// is not moved while its cases are written.
-constexpr qsizetype TypicalJsonCaseBytes = 2560;
-constexpr qsizetype TypicalStrengthJsonCaseBytes = 3584;
-constexpr qsizetype JsonCaseRoom = 16384;
 constexpr std::size_t MaxFields = 256; // more fields than any header names; a row of more is refused
-constexpr char16_t Replacement = u'\uFFFD';
-constexpr std::chrono::milliseconds ProgressInterval { 250 };
-const QByteArray Me = "gearmesh-report: ";
-const QString MessageSeparator = QStringLiteral("; ");
 
 struct TRow {
     qint64 number = 0; // 1 for the first row after the header
@@ -58,49 +40,6 @@ struct TChunkOutput {
     int exitCode = ExitOk;
     std::size_t rows = 0;
 };
-
-// The load capacity in the CSV, after the statuses.
-struct TStrengthColumn {
-    const char* name;
-    double (*value)(const TStrengthResult&);
-};
-constexpr TStrengthColumn StrengthColumns[] = {
-    { "SH_1", [](const TStrengthResult& s) { return s.gear[0].SH; } },
-    { "SH_2", [](const TStrengthResult& s) { return s.gear[1].SH; } },
-    { "SF_1", [](const TStrengthResult& s) { return s.gear[0].SF; } },
-    { "SF_2", [](const TStrengthResult& s) { return s.gear[1].SF; } },
-    { "sigmaH_1", [](const TStrengthResult& s) { return s.gear[0].sigmaH; } },
-    { "sigmaH_2", [](const TStrengthResult& s) { return s.gear[1].sigmaH; } },
-    { "sigmaF_1", [](const TStrengthResult& s) { return s.gear[0].sigmaF; } },
-    { "sigmaF_2", [](const TStrengthResult& s) { return s.gear[1].sigmaF; } },
-    { "KV", [](const TStrengthResult& s) { return s.KV; } },
-};
-constexpr const char* StrengthStatusColumns[] = { "strength_1", "strength_2" };
-
-// A double that reads back to the same value; NaN and the infinities as the JSON writes them.
-void AppendNumber(QByteArray& line, double v)
-{
-    if (std::isnan(v)) {
-        line += "NaN";
-    } else if (std::isinf(v)) {
-        line += v > 0 ? "Infinity" : "-Infinity";
-    } else {
-        std::array<char, 32> buf;
-        const auto end = std::to_chars(buf.data(), buf.data() + buf.size(), v).ptr;
-        line.append(buf.data(), end - buf.data());
-    }
-}
-
-// "# row N", the line before a case's text.
-void AppendRowLine(TReportText& out, qint64 number)
-{
-    constexpr std::string_view prefix = "# row ";
-    constexpr qsizetype NumberBytes = 20; // "-9223372036854775808"
-    char* const line = out.Room(qsizetype(prefix.size()) + NumberBytes);
-    std::memcpy(line, prefix.data(), prefix.size());
-    out.Grown(std::to_chars(line + prefix.size(), line + prefix.size() + NumberBytes, number).ptr);
-    out.EndLine();
-}
 
 // The text of a field's bytes in the batch's encoding. UTF-8 was checked by the reader.
 class TFieldDecoder {
@@ -139,14 +78,6 @@ private:
     std::optional<QStringDecoder> decoder_;
 };
 
-// A text that may go into any output: control characters (a tab excepted) replaced.
-QString Printable(QString text)
-{
-    for (qsizetype i; (i = ControlCharacterAt(text)) >= 0;)
-        text[i] = QChar(Replacement);
-    return text;
-}
-
 QString CodePoint(QChar c) { return QStringLiteral("U+") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'); }
 
 class TBatch {
@@ -156,12 +87,17 @@ public:
         , cases_(s.cases)
         , columns_(std::move(columns))
     {
-        cases_.accuracyUnused = s.format == TOutputFormat::Csv || (s.format == TOutputFormat::Text && !s.cases.checks);
-        for (const TOption* col : columns_)
+        for (const TOption* col : columns_) {
             names_.push_back(col ? QString::fromLatin1(col->name) : QString());
+            columnNames_.push_back(col ? col->name : nullptr);
+        }
+        const auto writer = Writer();
+        header_ = writer->Header();
+        cases_.accuracyUnused = !writer->ShowsAccuracy();
     }
 
-    QByteArray CsvHeader() const;
+    // What the output starts with, before the first chunk.
+    const QByteArray& Header() const { return header_; }
     TChunkOutput Run(const std::vector<TRow>& rows) const;
 
 private:
@@ -169,30 +105,16 @@ private:
     bool Inputs(const QStringList& texts, TCaseInputs& in, QString& reason) const;
     // The reason a record cannot be read into texts; nothing for one that can.
     std::optional<QString> Unreadable(const TCsvRecord& record) const;
-    // About the bytes of a chunk's output, reserved so that it is not moved while its cases are written.
-    qsizetype ExpectedChunkBytes(qsizetype rows) const
-    {
-        switch (s_.format) {
-        case TOutputFormat::Json:
-            return rows * (cases_.strength ? TypicalStrengthJsonCaseBytes : TypicalJsonCaseBytes)
-                + JsonCaseRoom;
-        case TOutputFormat::Text:
-            return rows * (TypicalCaseBytes + (cases_.strength ? StrengthTableBytes : 0));
-        case TOutputFormat::Csv:
-            break;
-        }
-        return rows * TypicalCaseBytes;
-    }
-    void Append(QByteArray& out, const TRow& row, const QStringList& texts, const TCaseResult& r) const;
-    // A text case: its report and its tables, written into the chunk's text.
-    void AppendText(TReportText& out, const TRow& row, const TCaseResult& r) const;
-    void AppendCsv(QByteArray& out, const TRow& row, const QStringList& texts, const TCaseResult& r) const;
+    // A writer of the run's format, for one chunk.
+    std::unique_ptr<TCaseWriter> Writer() const { return CaseWriter(s_.format, s_.cases, columnNames_); }
 
     const TBatchSettings& s_;
     TCaseSettings cases_; // the run's, with what its output shows
     // The header's columns in its order; nullptr for a column without a name, which is ignored.
     const std::vector<const TOption*> columns_;
     std::vector<QString> names_; // of columns_, as the reasons name them
+    std::vector<const char*> columnNames_; // of columns_, as the CSV repeats them
+    QByteArray header_;
 };
 
 std::optional<QString> TBatch::Unreadable(const TCsvRecord& record) const
@@ -240,7 +162,7 @@ TCaseResult Unread(const QString& reason)
 {
     TCaseResult r;
     r.messages.append(reason);
-    r.exitCode = ExitRefused;
+    r.status = TCaseStatus::Refused;
     return r;
 }
 
@@ -248,13 +170,8 @@ TChunkOutput TBatch::Run(const std::vector<TRow>& rows) const
 {
     TChunkOutput out;
     out.rows = rows.size();
-    // A text chunk is composed as the report's text, into which the tables are written in place.
-    const bool text = s_.format == TOutputFormat::Text;
-    TReportText textOut;
-    if (text)
-        textOut.Reserve(ExpectedChunkBytes(qsizetype(rows.size())));
-    else
-        out.bytes.reserve(ExpectedChunkBytes(qsizetype(rows.size())));
+    const auto writer = Writer();
+    writer->Reserve(qsizetype(rows.size()));
     TFieldDecoder decode(s_.encoding);
     TStrengthPlanner planner; // the chunk's rows run on one thread
     // The fields' texts, kept from row to row for their room; a row that cannot be read has none.
@@ -275,117 +192,12 @@ TChunkOutput TBatch::Run(const std::vector<TRow>& rows) const
         const QStringList& texts = read ? fieldTexts : none;
         // Made where it is kept: a case's result is large.
         const TCaseResult r = reason ? Unread(*reason) : RunCase(in, cases_, &planner);
-        if (text)
-            AppendText(textOut, row, r);
-        else
-            Append(out.bytes, row, texts, r);
-        out.exitCode = std::max(out.exitCode, r.exitCode);
+        const TCaseRow caseRow { row.number, texts };
+        writer->Append(r, &caseRow);
+        out.exitCode = std::max(out.exitCode, ExitCodeOf(r.status));
     }
-    if (text)
-        out.bytes = textOut.TakeUtf8();
+    out.bytes = writer->Take();
     return out;
-}
-
-void TBatch::AppendText(TReportText& out, const TRow& row, const TCaseResult& r) const
-{
-    // Cases separated by one empty line.
-    if (row.number > 1)
-        out.EndLine();
-    AppendRowLine(out, row.number);
-    out.Append(r.report);
-    AppendCaseTables(out, r, s_.cases);
-    for (const QString& m : r.messages)
-        out.AppendBytes("# message: " + Printable(m).toUtf8() + '\n');
-}
-
-void TBatch::Append(QByteArray& out, const TRow& row, const QStringList& texts, const TCaseResult& r) const
-{
-    switch (s_.format) {
-    case TOutputFormat::Text:
-        break; // AppendText
-    case TOutputFormat::Json:
-        AppendCaseJson(out, r, row.number);
-        out += '\n';
-        break;
-    case TOutputFormat::Csv:
-        AppendCsv(out, row, texts, r);
-        break;
-    }
-}
-
-QByteArray TBatch::CsvHeader() const
-{
-    QByteArray line = "row";
-    for (const TOption* col : columns_) {
-        if (col)
-            line += QByteArray(",input_") + col->name;
-    }
-    for (const auto& [name, field] : RecordDoubleFields())
-        line += QByteArray(",") + name;
-    line += ",z1,z2";
-    for (const TCheckSlot& c : CheckSlots) // the checks' statuses
-        line += QByteArray(",") + c.name.data();
-    if (s_.cases.strength) {
-        for (const TStrengthColumn& c : StrengthColumns)
-            line += QByteArray(",") + c.name;
-        for (const char* name : StrengthStatusColumns)
-            line += QByteArray(",") + name;
-    }
-    return line + ",message\n";
-}
-
-void TBatch::AppendCsv(QByteArray& out, const TRow& row, const QStringList& texts, const TCaseResult& r) const
-{
-    out += QByteArray::number(row.number);
-    // The row's fields as read, in UTF-8 and printable; empty for a row that could not be read.
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
-        if (!columns_[i])
-            continue;
-        out += ',';
-        if (qsizetype(i) < texts.size())
-            AppendCsvField(out, Printable(texts[qsizetype(i)]).toUtf8());
-    }
-    // The record of a case that was done; nothing for a row that failed, whose record would hold
-    // another pair's numbers or zeros.
-    for (const auto& [name, field] : RecordDoubleFields()) {
-        out += ',';
-        if (r.geometry)
-            AppendNumber(out, r.record.*field);
-    }
-    for (const std::int32_t z : { r.record.z1, r.record.z2 }) {
-        out += ',';
-        if (r.geometry)
-            out += QByteArray::number(z);
-    }
-    std::optional<TDesignChecks> checks = r.checks;
-    if (r.geometry && !checks)
-        checks = DesignChecks(*r.geometry);
-    for (const TCheckSlot& c : CheckSlots) {
-        out += ',';
-        if (checks)
-            out += CheckStatusName(c.Of(*checks).status);
-    }
-    QStringList messages = r.messages;
-    if (s_.cases.strength) {
-        // Values of a refused strength stay empty; its statuses say "error" and its reason goes
-        // with the messages.
-        const std::optional<TStrengthResult>& strength = r.rating.strength;
-        for (const TStrengthColumn& c : StrengthColumns) {
-            out += ',';
-            if (strength && strength->Evaluated())
-                AppendNumber(out, c.value(*strength));
-        }
-        for (int i = 0; i < 2; ++i) {
-            out += ',';
-            if (strength)
-                out += CheckStatusName(strength->gear[std::size_t(i)].status);
-        }
-        if (strength && !strength->Evaluated())
-            messages.append(QString::fromStdString(strength->reason));
-    }
-    out += ',';
-    AppendCsvField(out, Printable(messages.join(MessageSeparator)).toUtf8());
-    out += '\n';
 }
 
 // A fixed set of threads running chunks in the order given.
@@ -451,51 +263,6 @@ private:
     std::string refusal_;
 };
 
-// The progress line on a terminal, after a second.
-class TProgress {
-public:
-    TProgress(TToolStreams& streams, double afterSeconds)
-        : streams_(streams)
-        , terminal_(streams.ProgressShown())
-        , after_(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-              std::chrono::duration<double>(afterSeconds)))
-    {
-    }
-    void Rows(std::size_t done)
-    {
-        rows_ += done;
-        if (!terminal_)
-            return;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - start_ < after_ || (shown_ && now - last_ < ProgressInterval))
-            return;
-        Show();
-        last_ = now;
-    }
-    void Finish()
-    {
-        if (shown_) {
-            Show();
-            streams_.Err("\n");
-        }
-    }
-
-private:
-    void Show()
-    {
-        shown_ = true;
-        streams_.Err("\r" + Me + QByteArray::number(qulonglong(rows_)) + " rows done");
-    }
-
-    TToolStreams& streams_;
-    const bool terminal_;
-    const std::chrono::steady_clock::duration after_;
-    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point last_ {};
-    std::size_t rows_ = 0;
-    bool shown_ = false;
-};
-
 // The header's columns; a reason on a wrong header. A column without a name (a trailing comma)
 // is ignored.
 std::optional<QString> ReadHeader(const TCsvRecord& header, TInputEncoding encoding,
@@ -531,13 +298,6 @@ std::optional<QString> ReadHeader(const TCsvRecord& header, TInputEncoding encod
     return std::nullopt;
 }
 
-// The threads a batch runs on: as many as asked, but no more than the machine runs at once.
-int Threads(int jobs)
-{
-    const unsigned hardware = std::thread::hardware_concurrency();
-    return hardware == 0 ? jobs : std::min(jobs, int(hardware));
-}
-
 struct TFileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -557,13 +317,13 @@ int RunBatch(const TBatchSettings& s, TToolStreams& streams)
             errno = EISDIR;
         }
         if (!file) {
-            streams.Err(Me + "cannot open \"" + source + "\": " + std::strerror(errno) + '\n');
+            streams.Err(ToolMessage("cannot open \"" + source + "\": " + std::strerror(errno)));
             return ExitRefused;
         }
     }
     TCsvReader reader(fromStdin ? streams.In() : file.get(), MaxRecordBytes, MaxFields);
     const auto readFailure = [&] {
-        streams.Err(Me + "cannot read " + source + ": " + std::strerror(reader.Error()) + '\n');
+        streams.Err(ToolMessage("cannot read " + source + ": " + std::strerror(reader.Error())));
     };
 
     TCsvRecord header;
@@ -573,7 +333,7 @@ int RunBatch(const TBatchSettings& s, TToolStreams& streams)
             readFailure();
             return ExitRefused;
         }
-        streams.Err(Me + source + ": no header\n");
+        streams.Err(ToolMessage(source + ": no header"));
         return ExitUsage;
     }
     std::optional<QString> wrongHeader = ReadHeader(header, s.encoding, columns);
@@ -582,29 +342,31 @@ int RunBatch(const TBatchSettings& s, TToolStreams& streams)
             wrongHeader = QStringLiteral("column \"%1\" goes with --strength").arg(QLatin1StringView(col->name));
     }
     if (const auto& wrong = wrongHeader) {
-        streams.Err(Me + source + ": " + wrong->toUtf8() + '\n');
+        streams.Err(ToolMessage(source + ": " + wrong->toUtf8()));
         return ExitUsage;
     }
     const TBatch batch(s, std::move(columns));
 
     int exitCode = ExitOk;
     bool written = true;
-    TProgress progress(streams, s.progressAfterSeconds);
+    TProgressLine progress(streams, s.progressAfterSeconds);
+    std::size_t rowsDone = 0;
+    const auto rowsText = [&] { return QByteArray::number(qulonglong(rowsDone)) + " rows done"; };
     const auto write = [&](const TChunkOutput& out) {
         exitCode = std::max(exitCode, out.exitCode);
         written = written && streams.Out(out.bytes);
-        progress.Rows(out.rows);
+        rowsDone += out.rows;
+        progress.Update(rowsText);
     };
-    if (s.format == TOutputFormat::Csv)
-        written = streams.Out(batch.CsvHeader());
+    if (!batch.Header().isEmpty())
+        written = streams.Out(batch.Header());
 
     std::optional<TPool> pool;
-    if (Threads(s.jobs) > 1) {
-        pool.emplace(Threads(s.jobs));
+    if (ThreadsForJobs(s.jobs) > 1) {
+        pool.emplace(ThreadsForJobs(s.jobs));
         if (!pool->Refusal().empty())
-            streams.Err(Me + "started " + QByteArray::number(pool->Started()) + " of "
-                + QByteArray::number(Threads(s.jobs)) + " threads: " + QByteArray::fromStdString(pool->Refusal())
-                + '\n');
+            streams.Err(ToolMessage("started " + QByteArray::number(pool->Started()) + " of "
+                + QByteArray::number(ThreadsForJobs(s.jobs)) + " threads: " + QByteArray::fromStdString(pool->Refusal())));
         if (pool->Started() == 0)
             pool.reset(); // the rows run on this thread
     }
@@ -642,7 +404,7 @@ int RunBatch(const TBatchSettings& s, TToolStreams& streams)
             write(out);
     }
     pool.reset();
-    progress.Finish();
+    progress.Finish(rowsText());
     if (!written) {
         streams.Err(CannotWriteStdout);
         return std::max(exitCode, int(ExitRefused));

@@ -154,20 +154,3 @@ bool TCsvReader::Next(TCsvRecord& record)
         record.fields.push_back(std::move(field));
     return true;
 }
-
-void AppendCsvField(QByteArray& line, const QByteArray& field)
-{
-    const bool quote
-        = field.contains(Comma) || field.contains(Quote) || field.contains(Cr) || field.contains(Lf);
-    if (!quote) {
-        line += field;
-        return;
-    }
-    line += Quote;
-    for (char c : field) {
-        if (c == Quote)
-            line += Quote;
-        line += c;
-    }
-    line += Quote;
-}

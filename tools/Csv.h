@@ -57,6 +57,3 @@ private:
     std::int64_t utf8Start_ = 0; // the offset where the open sequence began
     static constexpr std::size_t BufferSize = 1 << 16;
 };
-
-// Appends `field` to `line`, in double quotes when it holds a comma, a quote or a line end.
-void AppendCsvField(QByteArray& line, const QByteArray& field);

@@ -9,6 +9,7 @@
 #include "DrawingModule.h"
 #include "MeshGeometry.h"
 #include "Sheet.h"
+#include "ToolStreams.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ std::optional<QString> Draw(const TMeshCalc& calc, const TDrawingRequest& reques
             files.append({ f.path, f.bytes });
         return std::nullopt;
     } catch (const std::bad_alloc&) {
-        return QStringLiteral("gearmesh-report: not enough memory for the drawing");
+        return QLatin1StringView(MessagePrefix) + QStringLiteral("not enough memory for the drawing");
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }

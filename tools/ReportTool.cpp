@@ -4,16 +4,13 @@
 #include <optional>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QString>
 
 #include "Batch.h"
 #include "SafeFile.h"
 #include "SearchRun.h"
 #include "ToolOptions.h"
-#include "CheckTables.h"
+#include "CaseWriter.h"
 #include "SheetTables.h"
 #include "DrawingModule.h"
 #include "ReportFile.h"
@@ -101,7 +98,7 @@ TToolResult RunOneCase(const TOptions& o, QDate today)
         QString reason;
         module = LoadDrawingModule(reason);
         if (!module)
-            return Refused(r, "gearmesh-report: " + reason);
+            return Refused(r, MessagePrefix + reason);
         if (const auto wrong = CheckDrawing(*module, o, paper)) {
             r.err = UsageError(*wrong, false);
             r.exitCode = ExitUsage;
@@ -111,11 +108,13 @@ TToolResult RunOneCase(const TOptions& o, QDate today)
     const TCaseResult c = RunCase(o.in, o.cases);
     for (const QString& message : c.messages)
         r.err += message.toUtf8() + '\n';
-    r.exitCode = c.exitCode;
-    if (o.format == TOutputFormat::Json)
-        r.out = CaseJson(c) + '\n';
-    else if (!o.output)
-        r.out = CaseLines(c, o.cases).Utf8().toByteArray();
+    r.exitCode = ExitCodeOf(c.status);
+    // --output takes the text report; standard output then has none.
+    if (!o.output) {
+        const auto writer = CaseWriter(o.format, o.cases);
+        writer->Append(c);
+        r.out = writer->Take();
+    }
     if (!c.geometry)
         return r;
     // Every file's bytes first: a report that cannot be encoded or a pair that cannot be drawn
@@ -188,16 +187,6 @@ int WriteOutputs(TToolStreams& streams, const QByteArray& out, const QByteArray&
 }
 
 } // namespace
-
-bool ProgressFits(int out, int err)
-{
-    if (::isatty(err) != 1)
-        return false;
-    struct stat outStat, errStat;
-    if (::isatty(out) != 1 || ::fstat(out, &outStat) != 0 || ::fstat(err, &errStat) != 0)
-        return true;
-    return outStat.st_rdev != errStat.st_rdev;
-}
 
 int RunReportTool(const QStringList& args, TToolStreams& streams)
 {

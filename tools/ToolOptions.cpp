@@ -16,6 +16,7 @@
 #include "InputDomains.h"
 #include "TextToFloat.h"
 #include "Texts.h"
+#include "ToolStreams.h"
 
 namespace {
 
@@ -738,7 +739,7 @@ QByteArray UsageText()
 
 QByteArray UsageError(const QString& reason, bool unknownOption)
 {
-    const QByteArray line = "gearmesh-report: " + reason.toUtf8() + '\n';
+    const QByteArray line = ToolMessage(reason.toUtf8());
     return unknownOption ? line + UsageText() : line + "gearmesh-report --help: все параметры\n";
 }
 

@@ -12,10 +12,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "OutputFormat.h"
 #include "Search.h"
 #include "ToolCase.h"
-
-enum class TOutputFormat { Text, Json, Csv };
 
 // How a batch file's bytes are read.
 enum class TInputEncoding { Utf8, Windows1251 };

@@ -70,10 +70,10 @@ int main(int argc, char** argv)
     try {
         return RunReportTool(args, streams);
     } catch (const std::bad_alloc&) {
-        std::fputs("gearmesh-report: not enough memory\n", stderr);
+        std::fputs(ToolMessage("not enough memory").constData(), stderr);
         return ExitRefused;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "gearmesh-report: %s\n", e.what());
+        std::fputs(ToolMessage(e.what()).constData(), stderr);
         return ExitFault;
     }
 }

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "PrintJob.h"
+#include "PrintError.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "CasePipeline.h"
 #include "CheckTables.h"
 #include "Controls.h"
 #include "Format.h"
@@ -729,8 +730,9 @@ void TMeshWindow::ShowAll()
         return;
     }
     // DesignChecks, CalcStrength and CalcAccuracy never throw, nor does formatting their finite results.
-    const TDesignChecks checks = DesignChecks(record_);
-    const TPairRating rating = RatePair(record_, checks, load);
+    const TRatedPair rated = RatePair(record_, load);
+    const TDesignChecks& checks = rated.checks;
+    const TPairRating& rating = rated.rating;
     const TAccuracyResult* accuracy = rating.accuracy ? &*rating.accuracy : nullptr;
     ShowChecks(checks, sep_, accuracy);
     ShowGearData(record_, checks, sep_, accuracy);

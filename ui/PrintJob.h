@@ -4,7 +4,6 @@
 // drops the server's answer, so a printer that refuses the job goes unheard.
 
 #include <functional>
-#include <stdexcept>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -12,14 +11,11 @@
 #include <QPrinter>
 #include <QString>
 
+#include "PrintError.h"
+
 class QPageLayout;
 class QPagedPaintDevice;
 class QPainter;
-
-class TPrintError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The error `pattern`, with %1 replaced by the printer's name.
 TPrintError PrinterFault(const char* pattern, const QString& printer);

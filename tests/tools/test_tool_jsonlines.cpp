@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include "CaseWriter.h"
 #include "ReportJson.h"
 #include "ToolCase.h"
 

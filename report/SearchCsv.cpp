@@ -1,0 +1,41 @@
+// The search's table of the kept variants as CSV: a header, then one line a variant.
+#include "SearchTables.h"
+
+#include <vector>
+
+#include "PlainText.h"
+#include "ReportJson.h"
+
+namespace {
+
+QByteArray Status(TCheckStatus s) { return CheckStatusName(s); }
+
+} // namespace
+
+QByteArray SearchCsvTable(const TSearchResult& r, bool load)
+{
+    QByteArray out = "m,z1,z2,x1,x2,aw";
+    for (int i = 0; i < DesignCheckCount; ++i)
+        out += QByteArray(",") + SearchCheckName[i];
+    out += load ? ",eps,SH_1,SH_2,SF_1,SF_2,sliding,pareto\n" : ",eps,sliding,pareto\n";
+    for (const TVariant& v : r.variants) {
+        AppendNumber(out, v.m);
+        out += ',' + QByteArray::number(v.z1) + ',' + QByteArray::number(v.z2);
+        for (const double x : { v.x1, v.x2, v.aw }) {
+            out += ',';
+            AppendNumber(out, x);
+        }
+        for (const TCheckStatus s : v.status)
+            out += ',' + Status(s);
+        std::vector<double> values { v.eps };
+        if (load)
+            values.insert(values.end(), { v.SH[0], v.SH[1], v.SF[0], v.SF[1] });
+        values.push_back(v.sliding.imbalance);
+        for (const double x : values) {
+            out += ',';
+            AppendNumber(out, x);
+        }
+        out += v.pareto ? ",1\n" : ",0\n";
+    }
+    return out;
+}
