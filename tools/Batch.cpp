@@ -24,6 +24,7 @@
 
 #include "Csv.h"
 #include "DesignChecks.h"
+#include "Quantities.h"
 #include "ReportJson.h"
 #include "ReportFile.h"
 #include "ReportTool.h"
@@ -79,23 +80,6 @@ constexpr TStatusColumn StatusColumns[] = {
     { "span_2", [](const TDesignChecks& c) { return c.span[1].status; } },
 };
 
-// The load capacity in the CSV, after the statuses.
-struct TStrengthColumn {
-    const char* name;
-    double (*value)(const TStrengthResult&);
-};
-constexpr TStrengthColumn StrengthColumns[] = {
-    { "SH_1", [](const TStrengthResult& s) { return s.gear[0].SH; } },
-    { "SH_2", [](const TStrengthResult& s) { return s.gear[1].SH; } },
-    { "SF_1", [](const TStrengthResult& s) { return s.gear[0].SF; } },
-    { "SF_2", [](const TStrengthResult& s) { return s.gear[1].SF; } },
-    { "sigmaH_1", [](const TStrengthResult& s) { return s.gear[0].sigmaH; } },
-    { "sigmaH_2", [](const TStrengthResult& s) { return s.gear[1].sigmaH; } },
-    { "sigmaF_1", [](const TStrengthResult& s) { return s.gear[0].sigmaF; } },
-    { "sigmaF_2", [](const TStrengthResult& s) { return s.gear[1].sigmaF; } },
-    { "KV", [](const TStrengthResult& s) { return s.KV; } },
-};
-constexpr const char* StrengthStatusColumns[] = { "strength_1", "strength_2" };
 
 // A double that reads back to the same value; NaN and the infinities as the JSON writes them.
 void AppendNumber(QByteArray& line, double v)
@@ -346,10 +330,14 @@ QByteArray TBatch::CsvHeader() const
     for (const TStatusColumn& c : StatusColumns)
         line += QByteArray(",") + c.name;
     if (s_.cases.strength) {
-        for (const TStrengthColumn& c : StrengthColumns)
-            line += QByteArray(",") + c.name;
-        for (const char* name : StrengthStatusColumns)
-            line += QByteArray(",") + name;
+        // The load capacity after the statuses: stem, or stem_1 and stem_2 of a quantity of each gear.
+        for (const auto& [quantity, gear] : StrengthCsvColumns) {
+            const std::string_view stem = quantity->csvKey.empty() ? quantity->key : quantity->csvKey;
+            line += ',';
+            line += QByteArrayView(stem.data(), qsizetype(stem.size()));
+            if (gear >= 0)
+                line += '_' + QByteArray::number(gear + 1);
+        }
     }
     return line + ",message\n";
 }
@@ -390,15 +378,13 @@ void TBatch::AppendCsv(QByteArray& out, const TRow& row, const QStringList& text
         // Values of a refused strength stay empty; its statuses say "error" and its reason goes
         // with the messages.
         const std::optional<TStrengthResult>& strength = r.rating.strength;
-        for (const TStrengthColumn& c : StrengthColumns) {
+        for (const auto& [quantity, gear] : StrengthCsvColumns) {
             out += ',';
-            if (strength && strength->Evaluated())
-                AppendNumber(out, c.value(*strength));
-        }
-        for (int i = 0; i < 2; ++i) {
-            out += ',';
-            if (strength)
-                out += CheckStatusName(strength->gear[std::size_t(i)].status);
+            const std::size_t g = std::size_t(std::max(gear, 0));
+            if (strength && quantity->kind == TQuantityKind::Status)
+                out += CheckStatusName(strength->gear[g].status);
+            else if (strength && strength->Evaluated())
+                AppendNumber(out, quantity->value(*strength, g));
         }
         if (strength && !strength->Evaluated())
             messages.append(QString::fromStdString(strength->reason));
