@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <QVarLengthArray>
+
 #include "Format.h"
 #include "Quantities.h"
 
@@ -138,48 +140,139 @@ TCheckRow SpanRow(const TSpanCheck& r, int i, const TCells& n)
         QStringLiteral("%1 от %2 до %3").arg(Gear("dW", i), n.Length(r.dFf), n.Length(r.da)));
 }
 
-// Lines of `cells`, each column padded to its widest cell, with a leading blank
-// as the report's lines have; trailing blanks dropped.
-// Lines of the cells of `rows` (`count` rows of `columns` cells, `cell(r, c)` each), each column
-// padded to its widest cell, with a leading blank as the report's lines have; trailing blanks
-// dropped.
-template <class Cell> QStringList AlignedCells(qsizetype count, qsizetype columns, Cell cell)
+// A cell's text in UTF-8 with its width in characters (UTF-16 units, as a QString counts them).
+struct TUtf8Cell {
+    std::string_view utf8;
+    qsizetype width = 0;
+};
+
+qsizetype CellWidth(const QString& text) { return text.size(); }
+qsizetype CellWidth(const TUtf8Cell& cell) { return cell.width; }
+qsizetype CellBytes(const QString& text) { return text.size(); }
+qsizetype CellBytes(const TUtf8Cell& cell) { return qsizetype(cell.utf8.size()); }
+bool CellEmpty(const QString& text) { return text.isEmpty(); }
+bool CellEmpty(const TUtf8Cell& cell) { return cell.utf8.empty(); }
+
+// The lines of `count` rows of `columns` cells (`cell(r, c)` each), each column padded to its
+// widest cell, with a leading blank as the report's lines have; trailing blanks dropped. `line`
+// takes each line in pieces: Begin (with room for `room` units, the leading blank written),
+// Blanks, Append (a cell) and End.
+template <class Cell, class Line> void AlignCells(qsizetype count, qsizetype columns, Cell cell, Line& line)
 {
-    QList<qsizetype> width(columns, 0);
+    QVarLengthArray<qsizetype, 8> width(columns, 0);
+    qsizetype mostBytes = 0; // of a row's cells
     for (qsizetype r = 0; r < count; ++r) {
-        for (qsizetype c = 0; c < columns; ++c)
-            width[c] = std::max(width[c], cell(r, c).size());
+        qsizetype bytes = 0;
+        for (qsizetype c = 0; c < columns; ++c) {
+            const auto& text = cell(r, c);
+            width[c] = std::max(width[c], CellWidth(text));
+            bytes += CellBytes(text);
+        }
+        mostBytes = std::max(mostBytes, bytes);
     }
-    qsizetype longest = 1;
+    // The leading blank, the gaps and the padding, and the cells.
+    qsizetype room = 1 + mostBytes;
     for (const qsizetype w : width)
-        longest += w + Gap.size();
-    QStringList lines;
-    lines.reserve(count);
+        room += w + Gap.size();
     for (qsizetype r = 0; r < count; ++r) {
         // Blanks after the last cell with text are dropped, so it is not padded.
         qsizetype last = columns - 1;
-        while (last >= 0 && cell(r, last).isEmpty())
+        while (last >= 0 && CellEmpty(cell(r, last)))
             --last;
-        QString line;
-        line.reserve(longest);
-        line += u' ';
+        line.Begin(room);
         for (qsizetype c = 0; c <= last; ++c) {
-            const QString& text = cell(r, c);
+            const auto& text = cell(r, c);
             if (c)
-                line += Gap;
-            line += text;
+                line.Blanks(Gap.size());
+            line.Append(text);
             if (c < last)
-                line.resize(line.size() + (width[c] - text.size()), u' ');
+                line.Blanks(width[c] - CellWidth(text));
         }
-        // A cell's own trailing blanks go too, as every trailing blank of the line.
-        qsizetype n = line.size();
-        const QChar* text = line.constData();
-        while (n > 0 && text[n - 1] == u' ')
-            --n;
-        line.truncate(n);
-        lines.append(std::move(line));
+        line.End();
     }
-    return lines;
+}
+
+// Lines of QString cells as QStrings.
+class TStringLines {
+public:
+    void Begin(qsizetype room)
+    {
+        line_ = QString();
+        line_.reserve(room);
+        line_ += u' ';
+    }
+    void Blanks(qsizetype n) { line_.resize(line_.size() + n, u' '); }
+    void Append(const QString& text) { line_ += text; }
+    // A cell's own trailing blanks go too, as every trailing blank of the line.
+    void End()
+    {
+        qsizetype n = line_.size();
+        while (n > 0 && line_.at(n - 1) == u' ')
+            --n;
+        line_.truncate(n);
+        lines_.append(std::move(line_));
+    }
+    QStringList Take() { return std::move(lines_); }
+
+private:
+    QString line_;
+    QStringList lines_;
+};
+
+constexpr qsizetype BlankRun = 32;
+constexpr std::array<char, BlankRun> RunOfBlanks = [] {
+    std::array<char, BlankRun> b {};
+    b.fill(' ');
+    return b;
+}();
+
+// Lines of UTF-8 cells written into a report's room.
+class TReportLines {
+public:
+    explicit TReportLines(TReportText& out)
+        : out_(out)
+    {
+    }
+    void Begin(qsizetype room)
+    {
+        start_ = at_ = out_.Room(room + BlankRun);
+        *at_++ = ' ';
+    }
+    // A short run in one store of BlankRun blanks: the room has that many more.
+    void Blanks(qsizetype n)
+    {
+        if (n <= BlankRun)
+            std::memcpy(at_, RunOfBlanks.data(), BlankRun);
+        else
+            std::memset(at_, ' ', std::size_t(n));
+        at_ += n;
+    }
+    void Append(const TUtf8Cell& cell)
+    {
+        std::memcpy(at_, cell.utf8.data(), cell.utf8.size());
+        at_ += cell.utf8.size();
+    }
+    // As TStringLines's.
+    void End()
+    {
+        while (at_ > start_ && at_[-1] == ' ')
+            --at_;
+        out_.Grown(at_);
+        out_.EndLine();
+    }
+
+private:
+    TReportText& out_;
+    char* start_ = nullptr;
+    char* at_ = nullptr;
+};
+
+// The lines of QString cells.
+template <class Cell> QStringList AlignedCells(qsizetype count, qsizetype columns, Cell cell)
+{
+    TStringLines lines;
+    AlignCells(count, columns, cell, lines);
+    return lines.Take();
 }
 
 // Rows of cells; a row shorter than the others has empty cells at its end.
@@ -309,8 +402,8 @@ QList<TGearDataRow> GearDataRows(const TMeshCalc& c, const TDesignChecks& r, QCh
         { QStringLiteral("Коэффициент смещения x"), n.General(c.ksi1), n.General(c.ksi2) },
     };
     if (accuracy)
-        rows.append({ LabelText(QuantityOfKind(AccuracyQuantities, TQuantityKind::Grade), false), QString::number(a->grade),
-            {}, true });
+        rows.append({ LabelText(QuantityOfKind(AccuracyQuantities, TQuantityKind::Grade), false),
+            QString::number(a->grade), {}, true });
     rows += QList<TGearDataRow> {
         { QStringLiteral("Делительный диаметр d, мм"), diameter(c.rd1), diameter(c.rd2) },
         { QStringLiteral("Диаметр вершин da, мм"), diameter(c.rg1), diameter(c.rg2) },
@@ -392,7 +485,8 @@ QString FlankLineText(const TStrengthResult& s, QChar sep);
 template <class Sink> void ComposeStrengthRows(Sink& sink, const TStrengthResult& s, double shMin, double sfMin)
 {
     if (!s.Evaluated()) {
-        sink.Refused(QuantityOfKind(StrengthQuantities, TQuantityKind::Reason), QString::fromStdString(s.reason));
+        sink.Refused(
+            QuantityOfKind(StrengthQuantities, TQuantityKind::Reason), QString::fromStdString(s.reason));
         return;
     }
     const auto& g = s.gear;
@@ -409,7 +503,10 @@ template <class Sink> void ComposeStrengthRows(Sink& sink, const TStrengthResult
                 break;
             const double minimum = q.minimum == TSafetyMinimum::SH ? shMin : sfMin;
             const bool ok = v1 >= minimum && v2 >= minimum;
-            sink.Against(!within ? TCheckStatus::Warning : ok ? TCheckStatus::Ok : TCheckStatus::Error, q, minimum);
+            sink.Against(!within ? TCheckStatus::Warning
+                    : ok         ? TCheckStatus::Ok
+                                 : TCheckStatus::Error,
+                q, minimum);
             break;
         }
         case TQuantityKind::Material:
@@ -452,8 +549,8 @@ public:
     }
     void Refused(const TStrengthQuantity& q, const QString& reason)
     {
-        rows_.append({ Label(q), NoValue, NoValue, false, StatusWord(TCheckStatus::Error) + QStringLiteral(": ") + reason,
-            TCheckStatus::Error });
+        rows_.append({ Label(q), NoValue, NoValue, false,
+            StatusWord(TCheckStatus::Error) + QStringLiteral(": ") + reason, TCheckStatus::Error });
     }
     void Materials(const TStrengthQuantity& q, const TGearMaterial& gear1, const TGearMaterial& gear2)
     {
@@ -468,7 +565,10 @@ public:
         rows_.append({ Label(q), gear1, gear2, false, {}, {} });
     }
     // A text of the pair in the last column, without a status.
-    void Note(const TStrengthQuantity& q, const QString& text) { rows_.append({ Label(q), {}, {}, false, text, {} }); }
+    void Note(const TStrengthQuantity& q, const QString& text)
+    {
+        rows_.append({ Label(q), {}, {}, false, text, {} });
+    }
     QChar Sep() const { return sep_; }
     void Common(const TStrengthQuantity& q, double v)
     {
@@ -499,6 +599,214 @@ private:
     QChar sep_;
     bool window_; // the window's spelling of the symbols and the treatments
     QList<TStrengthRow> rows_;
+};
+
+// UTF-16 units of UTF-8 bytes, as QString::fromUtf8 makes them of valid UTF-8.
+qsizetype Utf16Units(std::string_view utf8)
+{
+    qsizetype width = 0;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        width += (byte & 0xC0) != 0x80; // a character's first byte
+        width += byte >= 0xF0; // four bytes: two UTF-16 units
+    }
+    return width;
+}
+
+// A text's UTF-8 with its width in characters, made once.
+struct TCellText {
+    QByteArray utf8;
+    qsizetype width;
+};
+TCellText CellText(const QString& text) { return { text.toUtf8(), text.size() }; }
+
+const TCellText& StatusCell(TCheckStatus status)
+{
+    static const std::array<TCellText, 3> words = { CellText(StatusWord(TCheckStatus::Ok)),
+        CellText(StatusWord(TCheckStatus::Warning)), CellText(StatusWord(TCheckStatus::Error)) };
+    return words[std::size_t(status)];
+}
+
+const TCellText& StrengthLabelCell(const TStrengthQuantity& q)
+{
+    constexpr std::size_t Count = std::size(StrengthQuantities);
+    static const std::array<TCellText, Count> labels = [] {
+        std::array<TCellText, Count> l;
+        for (std::size_t i = 0; i < Count; ++i)
+            l[i] = CellText(StrengthLabel(StrengthQuantities[i], false));
+        return l;
+    }();
+    return labels[std::size_t(&q - StrengthQuantities)];
+}
+
+constexpr qsizetype StrengthColumns = 4; // quantity, gear 1, gear 2, assessment
+
+// A cell of TCellRows: its bytes in the rows' buffer from `from`, or a text made once (`kept`).
+struct TCellSpan {
+    const char* kept = nullptr;
+    qsizetype from = 0, size = 0, width = 0;
+};
+constexpr std::array<TCellSpan, StrengthColumns> EmptyRow {};
+
+// The rows as the text table's cells, in UTF-8, after the headings: the cells' bytes one after
+// another in one buffer, each cell its place in it and its width, for AlignCells.
+class TCellRows {
+public:
+    explicit TCellRows(QChar sep)
+        : sep_(sep)
+        , asciiSep_(sep.unicode() < 0x80)
+    {
+        static const std::array<TCellText, StrengthColumns> headings = [] {
+            const QStringList h = StrengthTableHeadings();
+            return std::array<TCellText, StrengthColumns> { CellText(h[0]), CellText(h[1]), CellText(h[2]),
+                CellText(h[3]) };
+        }();
+        bytes_.resize(bytes_.capacity());
+        rows_.append(EmptyRow);
+        for (qsizetype c = 0; c < StrengthColumns; ++c)
+            Put(c, headings[std::size_t(c)]);
+    }
+    void Refused(const TStrengthQuantity& q, const QString& reason)
+    {
+        Row(q);
+        Put(1, QString(NoValue));
+        Put(2, QString(NoValue));
+        Put(3, StatusWord(TCheckStatus::Error) + QStringLiteral(": ") + reason);
+    }
+    void Materials(const TStrengthQuantity& q, const TGearMaterial& gear1, const TGearMaterial& gear2)
+    {
+        Row(q);
+        Material(1, gear1);
+        Material(2, gear2);
+    }
+    void Numbers(const TStrengthQuantity& q, double gear1, double gear2)
+    {
+        Row(q);
+        Number(1, gear1, q.decimals);
+        Number(2, gear2, q.decimals);
+    }
+    void Texts(const TStrengthQuantity& q, const QString& gear1, const QString& gear2)
+    {
+        Row(q);
+        Put(1, gear1);
+        Put(2, gear2);
+    }
+    void Note(const TStrengthQuantity& q, const QString& text)
+    {
+        Row(q);
+        Put(3, text);
+    }
+    QChar Sep() const { return sep_; }
+    void Common(const TStrengthQuantity& q, double v)
+    {
+        Row(q);
+        Number(1, v, q.decimals);
+    }
+    // As TRowList's, in the last row's last cell.
+    void Against(TCheckStatus status, const TStrengthQuantity& q, double minimum)
+    {
+        const TCellText& word = StatusCell(status);
+        char* const from = Room(word.utf8.size() + qsizetype(q.key.size()) + MaxNumberBytes + 16);
+        char* at = Copy(from, { word.utf8.constData(), std::size_t(word.utf8.size()) });
+        at = Copy(at, " (");
+        at = Copy(at, q.key);
+        at = Copy(at, "min = ");
+        at = std::isfinite(minimum) ? WriteGeneralUtf8(at, minimum, CoefPrecision, ExpDigits, sep_)
+                                    : PutUtf8(at, NoValue);
+        at = Copy(at, ")");
+        Done(3, from, at);
+    }
+    void Verdict(const TStrengthQuantity& q, TCheckStatus gear1, TCheckStatus gear2, TCheckStatus overall)
+    {
+        Row(q);
+        Put(1, StatusCell(gear1));
+        Put(2, StatusCell(gear2));
+        Put(3, StatusCell(overall));
+    }
+    void Note(const TStrengthQuantity& q, const TStrengthNote& note)
+    {
+        Row(q);
+        Put(3, std::string_view(note.text));
+    }
+
+    qsizetype Count() const { return qsizetype(rows_.size()); }
+    TUtf8Cell Cell(qsizetype r, qsizetype c) const
+    {
+        const TSpan& s = rows_[r][std::size_t(c)];
+        return { { s.kept ? s.kept : bytes_.constData() + s.from, std::size_t(s.size) }, s.width };
+    }
+
+private:
+    using TSpan = TCellSpan;
+
+    static char* Copy(char* at, std::string_view utf8)
+    {
+        std::memcpy(at, utf8.data(), utf8.size());
+        return at + utf8.size();
+    }
+    // Room for `bytes` more at the end of what the cells hold.
+    char* Room(qsizetype bytes)
+    {
+        if (bytes_.size() < used_ + bytes)
+            bytes_.resize(std::max(2 * bytes_.size(), used_ + bytes + 2048));
+        return bytes_.data() + used_;
+    }
+    // The cell `column` of the last row holds what was written from `from` to `end`.
+    void Done(qsizetype column, const char* from, const char* end, qsizetype width = -1)
+    {
+        const qsizetype size = end - from;
+        if (width < 0)
+            width = asciiSep_ ? size : Utf16Units({ from, std::size_t(size) });
+        rows_.back()[std::size_t(column)] = { nullptr, used_, size, width };
+        used_ += size;
+    }
+    void Put(qsizetype column, const TCellText& text)
+    {
+        rows_.back()[std::size_t(column)] = { text.utf8.constData(), 0, text.utf8.size(), text.width };
+    }
+    void Put(qsizetype column, const QString& text)
+    {
+        char* const from = Room(3 * text.size());
+        Done(column, from, PutUtf8(from, text), text.size());
+    }
+    void Put(qsizetype column, std::string_view utf8)
+    {
+        char* const from = Room(qsizetype(utf8.size()));
+        Done(column, from, Copy(from, utf8), Utf16Units(utf8));
+    }
+    void Row(const TStrengthQuantity& q)
+    {
+        rows_.append(EmptyRow);
+        Put(0, StrengthLabelCell(q));
+    }
+    // As MaterialText spells it in the text table: the name the material table's (UTF-8), the
+    // treatment's and the quality's words ASCII.
+    void Material(qsizetype column, const TGearMaterial& m)
+    {
+        const std::string_view treatment = TreatmentWord(m.treatment);
+        char* const from
+            = Room(qsizetype(m.name.size() + 2 * MaterialSeparator.size() + treatment.size() + 8));
+        char* at = from;
+        if (!m.name.empty())
+            at = Copy(Copy(at, m.name), MaterialSeparator);
+        at = Copy(at, treatment);
+        if (m.quality)
+            at = Copy(Copy(at, MaterialSeparator), QualityWord(*m.quality));
+        Done(column, from, at, Utf16Units({ from, std::size_t(at - from) }));
+    }
+    void Number(qsizetype column, double v, int decimals)
+    {
+        if (!std::isfinite(v))
+            return Put(column, QString(NoValue));
+        char* const from = Room(MaxNumberBytes);
+        Done(column, from, WriteFixedUtf8(from, v, Precision, decimals, sep_));
+    }
+
+    const QChar sep_;
+    const bool asciiSep_; // one byte a character in a number
+    QVarLengthArray<char, 4096> bytes_; // the cells' text
+    qsizetype used_ = 0;
+    QVarLengthArray<std::array<TSpan, StrengthColumns>, 64> rows_;
 };
 
 // "name, treatment" and ", grade" when the material has one; the treatment in the window's
@@ -601,22 +909,16 @@ QList<TStrengthRow> StrengthRows(const TStrengthResult& s, double shMin, double 
     return rows.Take();
 }
 
-
-// The rows of the text table aligned (AlignedCells) under its title and headings.
+// The text table's cells aligned under its title.
 void AppendStrengthTable(TReportText& out, const TStrengthResult& s, double shMin, double sfMin, QChar sep)
 {
-    static const QString title = Title(StrengthTableTitle);
-    static const QStringList headings = StrengthTableHeadings();
-    const QList<TStrengthRow> rows = StrengthRows(s, shMin, sfMin, sep);
-    const auto cell = [&](qsizetype r, qsizetype c) -> const QString& {
-        if (r == 0)
-            return headings[c];
-        const TStrengthRow& row = rows[r - 1];
-        return c == 0 ? row.quantity : c == 1 ? row.gear1 : c == 2 ? row.gear2 : row.assessment;
-    };
+    static const QByteArray title = Title(StrengthTableTitle).toUtf8();
+    TCellRows rows(sep);
+    ComposeStrengthRows(rows, s, shMin, sfMin);
     TAppendGuard guard(out);
-    out.AppendLine(title);
-    for (const QString& line : AlignedCells(rows.size() + 1, headings.size(), cell))
-        out.AppendLine(line);
+    out.AppendUtf8Line(title);
+    TReportLines lines(out);
+    AlignCells(
+        rows.Count(), StrengthColumns, [&](qsizetype r, qsizetype c) { return rows.Cell(r, c); }, lines);
     guard.Done();
 }

@@ -254,7 +254,8 @@ struct TQuantityColumn {
 };
 
 // The strength's columns of the CSV, in the order of their places.
-inline constexpr auto StrengthCsvColumns = []() consteval {
+inline constexpr auto StrengthCsvColumns = []() consteval
+{
     constexpr std::size_t count = [] {
         std::size_t n = 0;
         for (const auto& q : StrengthQuantities)
@@ -276,4 +277,5 @@ inline constexpr auto StrengthCsvColumns = []() consteval {
         }
     }
     return columns;
-}();
+}
+();

@@ -80,7 +80,6 @@ constexpr TStatusColumn StatusColumns[] = {
     { "span_2", [](const TDesignChecks& c) { return c.span[1].status; } },
 };
 
-
 // A double that reads back to the same value; NaN and the infinities as the JSON writes them.
 void AppendNumber(QByteArray& line, double v)
 {
