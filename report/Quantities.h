@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "Accuracy.h"
@@ -279,3 +280,13 @@ inline constexpr auto StrengthCsvColumns = []() consteval
     return columns;
 }
 ();
+
+// The column's name: the stem, with "_1" or "_2" for a gear's value.
+inline std::string CsvColumnName(const TQuantityColumn& column)
+{
+    const TQuantity<TStrengthResult>& q = *column.quantity;
+    std::string name(q.csvKey.empty() ? q.key : q.csvKey);
+    if (column.gear >= 0)
+        name += column.gear ? "_2" : "_1";
+    return name;
+}

@@ -329,14 +329,9 @@ QByteArray TBatch::CsvHeader() const
     for (const TStatusColumn& c : StatusColumns)
         line += QByteArray(",") + c.name;
     if (s_.cases.strength) {
-        // The load capacity after the statuses: stem, or stem_1 and stem_2 of a quantity of each gear.
-        for (const auto& [quantity, gear] : StrengthCsvColumns) {
-            const std::string_view stem = quantity->csvKey.empty() ? quantity->key : quantity->csvKey;
-            line += ',';
-            line += QByteArrayView(stem.data(), qsizetype(stem.size()));
-            if (gear >= 0)
-                line += '_' + QByteArray::number(gear + 1);
-        }
+        // The load capacity after the statuses.
+        for (const TQuantityColumn& c : StrengthCsvColumns)
+            line += ',' + QByteArray::fromStdString(CsvColumnName(c));
     }
     return line + ",message\n";
 }

@@ -299,17 +299,12 @@ QStringList SingleArgs()
         "--allowance1", "-0.05,-0.1", "--allowance2", "-0.06,-0.12", "--strength" };
 }
 
-// The CSV's strength columns are the rows of StrengthQuantities with a place, in its order: the
-// stem, or stem_1 and stem_2 of a quantity of each gear.
+// The CSV's strength columns are the rows of StrengthQuantities with a place, in its order.
 TEST_F(StrengthBatch, CsvColumnsAreTheQuantitiesTables)
 {
     QByteArray want;
-    for (const auto& [quantity, gear] : StrengthCsvColumns) {
-        const std::string_view stem = quantity->csvKey.empty() ? quantity->key : quantity->csvKey;
-        want += ',' + QByteArray(stem.data(), qsizetype(stem.size()));
-        if (gear >= 0)
-            want += '_' + QByteArray::number(gear + 1);
-    }
+    for (const TQuantityColumn& c : StrengthCsvColumns)
+        want += ',' + QByteArray::fromStdString(CsvColumnName(c));
     const TToolResult r = RunExecutable({ "--batch", Write(LoadSweep(3)), "--format", "csv", "--strength" });
     const QByteArray header = r.out.left(r.out.indexOf('\n'));
     EXPECT_TRUE(header.endsWith(",span_2" + want + ",message")) << header.toStdString();
