@@ -584,7 +584,7 @@ public:
     }
     void Verdict(const TStrengthQuantity& q, TCheckStatus gear1, TCheckStatus gear2, TCheckStatus overall)
     {
-        rows_.append({ Label(q), StatusWord(gear1), StatusWord(gear2), false, StatusWord(overall), overall });
+        rows_.append({ Label(q), StatusWord(gear1), StatusWord(gear2), false, StatusWord(overall), overall, q.kind });
     }
     void Note(const TStrengthQuantity& q, const TStrengthNote& note)
     {

@@ -14,6 +14,7 @@
 #include "Accuracy.h"
 #include "DesignChecks.h"
 #include "MeshCalc.h"
+#include "Quantities.h"
 #include "ReportText.h"
 #include "Strength.h"
 
@@ -91,6 +92,7 @@ struct TStrengthRow {
     bool common = false;
     QString assessment; // empty: none
     std::optional<TCheckStatus> status; // of the assessment
+    TQuantityKind kind = TQuantityKind::Number; // of its row of StrengthQuantities
 };
 
 // "Величина", "Колесо 1", "Колесо 2", "Оценка".
