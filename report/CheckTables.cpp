@@ -481,7 +481,7 @@ QString FaceLoadText(const TStrengthResult& s, QChar sep);
 QString FlankLineText(const TStrengthResult& s, QChar sep);
 
 // The rows of the strength table, StrengthQuantities' rows with a label in their order, told to
-// a sink (TRowList).
+// a sink: TRowList (the rows as texts, for the window) or TCellRows (the text table's cells).
 template <class Sink> void ComposeStrengthRows(Sink& sink, const TStrengthResult& s, double shMin, double sfMin)
 {
     if (!s.Evaluated()) {

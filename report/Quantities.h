@@ -5,14 +5,13 @@
 // JSON objects (WriteStrengthJson, WriteAccuracyJson, in the order of the keys) and the batch CSV's
 // strength columns (StrengthCsvColumns, in the order of `csv`).
 //
-// Adding a quantity takes its row here and the code in the engine that computes its member. A
-// number needs nothing else; a quantity of a new kind (neither a number nor a kind below) needs
-// its case where the outputs switch on TQuantityKind.
+// Adding a quantity takes its row here (`key` for the JSON and the CSV, `label` for the tables,
+// `csv` for a column of the batch CSV) and the code in the engine that computes its member; a
+// number needs nothing else. A quantity of another kind needs its case where the outputs switch on
+// TQuantityKind: ComposeStrengthRows (CheckTables.cpp), WriteOwn (ReportJson.cpp), the batch CSV.
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -51,8 +50,8 @@ enum class TSafetyMinimum : unsigned char { None, SH, SF };
 
 template <class R> struct TQuantity {
     std::string_view key = {}; // the JSON's member and the CSV column's stem; empty: in neither
-    // The words and the symbol as the text table writes them, in Latin letters (its lines go into
-    // Windows-1251 files, which hold no Greek letters); empty: no row of a table.
+    // The words and the symbol as the text table writes them, the symbol in Latin letters (sigmaH,
+    // KHbeta: its lines go into Windows-1251 files, which hold no Greek letters); empty: no row.
     std::string_view label = {};
     std::string_view unit = {}; // after the label and ", "
     int decimals = Decimals::General; // of a number in a table
