@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int Precision = 15;
-constexpr int LengthDecimals = Decimals::Length;
+constexpr int LengthDecimals = QuantityDecimals::Length;
 constexpr int BacklashDecimals = 5;
 constexpr int ShiftLimitDecimals = 4;
 constexpr int CoefPrecision = 6; // general format of coefficients and typed inputs
@@ -40,10 +40,10 @@ public:
     {
         return std::isfinite(v) ? FormatGeneral(v, CoefPrecision, ExpDigits, sep_) : NoValue;
     }
-    // With `decimals` of the fixed format, or in the general one (Decimals::General).
+    // With `decimals` of the fixed format, or in the general one (QuantityDecimals::General).
     QString Number(long double v, int decimals) const
     {
-        return decimals == Decimals::General ? General(v) : Fixed(v, decimals);
+        return decimals == QuantityDecimals::General ? General(v) : Fixed(v, decimals);
     }
 
 private:
