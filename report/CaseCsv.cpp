@@ -2,33 +2,17 @@
 // the checks' statuses, the load capacity when asked for and the messages.
 #include "CaseWriter.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "PlainText.h"
+#include "Quantities.h"
 #include "ReportJson.h"
 
 namespace {
 
 constexpr qsizetype TypicalCaseBytes = 1024; // a row's line, with room to spare
 const QString MessageSeparator = QStringLiteral("; ");
-
-// The load capacity in the CSV, after the statuses.
-struct TStrengthColumn {
-    const char* name;
-    double (*value)(const TStrengthResult&);
-};
-constexpr TStrengthColumn StrengthColumns[] = {
-    { "SH_1", [](const TStrengthResult& s) { return s.gear[0].SH; } },
-    { "SH_2", [](const TStrengthResult& s) { return s.gear[1].SH; } },
-    { "SF_1", [](const TStrengthResult& s) { return s.gear[0].SF; } },
-    { "SF_2", [](const TStrengthResult& s) { return s.gear[1].SF; } },
-    { "sigmaH_1", [](const TStrengthResult& s) { return s.gear[0].sigmaH; } },
-    { "sigmaH_2", [](const TStrengthResult& s) { return s.gear[1].sigmaH; } },
-    { "sigmaF_1", [](const TStrengthResult& s) { return s.gear[0].sigmaF; } },
-    { "sigmaF_2", [](const TStrengthResult& s) { return s.gear[1].sigmaF; } },
-    { "KV", [](const TStrengthResult& s) { return s.KV; } },
-};
-constexpr const char* StrengthStatusColumns[] = { "strength_1", "strength_2" };
 
 class TCsvCaseWriter : public TCaseWriter {
 public:
@@ -70,10 +54,9 @@ QByteArray TCsvCaseWriter::CsvHeader() const
     for (const TCheckSlot& c : CheckSlots) // the checks' statuses
         line += QByteArray(",") + c.name.data();
     if (s_.strength) {
-        for (const TStrengthColumn& c : StrengthColumns)
-            line += QByteArray(",") + c.name;
-        for (const char* name : StrengthStatusColumns)
-            line += QByteArray(",") + name;
+        // The load capacity after the statuses.
+        for (const TQuantityColumn& c : StrengthCsvColumns)
+            line += ',' + QByteArray::fromStdString(CsvColumnName(c));
     }
     return line + ",message\n";
 }
@@ -115,15 +98,13 @@ void TCsvCaseWriter::AppendCsv(QByteArray& out, const TCaseRow& row, const TCase
         // Values of a refused strength stay empty; its statuses say "error" and its reason goes
         // with the messages.
         const std::optional<TStrengthResult>& strength = r.rating.strength;
-        for (const TStrengthColumn& c : StrengthColumns) {
+        for (const auto& [quantity, gear] : StrengthCsvColumns) {
             out += ',';
-            if (strength && strength->Evaluated())
-                AppendNumber(out, c.value(*strength));
-        }
-        for (int i = 0; i < 2; ++i) {
-            out += ',';
-            if (strength)
-                out += CheckStatusName(strength->gear[std::size_t(i)].status);
+            const std::size_t g = std::size_t(std::max(gear, 0));
+            if (strength && quantity->kind == TQuantityKind::Status)
+                out += CheckStatusName(strength->gear[g].status);
+            else if (strength && strength->Evaluated())
+                AppendNumber(out, quantity->value(*strength, g));
         }
         if (strength && !strength->Evaluated())
             messages.append(QString::fromStdString(strength->reason));

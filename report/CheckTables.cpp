@@ -9,12 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include <QVarLengthArray>
+
 #include "Format.h"
+#include "Quantities.h"
 
 namespace {
 
 constexpr int Precision = 15;
-constexpr int LengthDecimals = 3; // micrometres
+constexpr int LengthDecimals = QuantityDecimals::Length;
 constexpr int BacklashDecimals = 5;
 constexpr int ShiftLimitDecimals = 4;
 constexpr int CoefPrecision = 6; // general format of coefficients and typed inputs
@@ -37,6 +40,11 @@ public:
     QString General(long double v) const
     {
         return std::isfinite(v) ? FormatGeneral(v, CoefPrecision, ExpDigits, sep_) : NoValue;
+    }
+    // With `decimals` of the fixed format, or in the general one (QuantityDecimals::General).
+    QString Number(long double v, int decimals) const
+    {
+        return decimals == QuantityDecimals::General ? General(v) : Fixed(v, decimals);
     }
 
 private:
@@ -191,48 +199,139 @@ TCheckRow SlotRow(std::size_t slot, const TDesignChecks& r, const TCells& n, con
     return Row(quantity, s.Of(r), NoValue, NoValue);
 }
 
-// Lines of `cells`, each column padded to its widest cell, with a leading blank
-// as the report's lines have; trailing blanks dropped.
-// Lines of the cells of `rows` (`count` rows of `columns` cells, `cell(r, c)` each), each column
-// padded to its widest cell, with a leading blank as the report's lines have; trailing blanks
-// dropped.
-template <class Cell> QStringList AlignedCells(qsizetype count, qsizetype columns, Cell cell)
+// A cell's text in UTF-8 with its width in characters (UTF-16 units, as a QString counts them).
+struct TUtf8Cell {
+    std::string_view utf8;
+    qsizetype width = 0;
+};
+
+qsizetype CellWidth(const QString& text) { return text.size(); }
+qsizetype CellWidth(const TUtf8Cell& cell) { return cell.width; }
+qsizetype CellBytes(const QString& text) { return text.size(); }
+qsizetype CellBytes(const TUtf8Cell& cell) { return qsizetype(cell.utf8.size()); }
+bool CellEmpty(const QString& text) { return text.isEmpty(); }
+bool CellEmpty(const TUtf8Cell& cell) { return cell.utf8.empty(); }
+
+// The lines of `count` rows of `columns` cells (`cell(r, c)` each), each column padded to its
+// widest cell, with a leading blank as the report's lines have; trailing blanks dropped. `line`
+// takes each line in pieces: Begin (with room for `room` units, the leading blank written),
+// Blanks, Append (a cell) and End.
+template <class Cell, class Line> void AlignCells(qsizetype count, qsizetype columns, Cell cell, Line& line)
 {
-    QList<qsizetype> width(columns, 0);
+    QVarLengthArray<qsizetype, 8> width(columns, 0);
+    qsizetype mostBytes = 0; // of a row's cells
     for (qsizetype r = 0; r < count; ++r) {
-        for (qsizetype c = 0; c < columns; ++c)
-            width[c] = std::max(width[c], cell(r, c).size());
+        qsizetype bytes = 0;
+        for (qsizetype c = 0; c < columns; ++c) {
+            const auto& text = cell(r, c);
+            width[c] = std::max(width[c], CellWidth(text));
+            bytes += CellBytes(text);
+        }
+        mostBytes = std::max(mostBytes, bytes);
     }
-    qsizetype longest = 1;
+    // The leading blank, the gaps and the padding, and the cells.
+    qsizetype room = 1 + mostBytes;
     for (const qsizetype w : width)
-        longest += w + Gap.size();
-    QStringList lines;
-    lines.reserve(count);
+        room += w + Gap.size();
     for (qsizetype r = 0; r < count; ++r) {
         // Blanks after the last cell with text are dropped, so it is not padded.
         qsizetype last = columns - 1;
-        while (last >= 0 && cell(r, last).isEmpty())
+        while (last >= 0 && CellEmpty(cell(r, last)))
             --last;
-        QString line;
-        line.reserve(longest);
-        line += u' ';
+        line.Begin(room);
         for (qsizetype c = 0; c <= last; ++c) {
-            const QString& text = cell(r, c);
+            const auto& text = cell(r, c);
             if (c)
-                line += Gap;
-            line += text;
+                line.Blanks(Gap.size());
+            line.Append(text);
             if (c < last)
-                line.resize(line.size() + (width[c] - text.size()), u' ');
+                line.Blanks(width[c] - CellWidth(text));
         }
-        // A cell's own trailing blanks go too, as every trailing blank of the line.
-        qsizetype n = line.size();
-        const QChar* text = line.constData();
-        while (n > 0 && text[n - 1] == u' ')
-            --n;
-        line.truncate(n);
-        lines.append(std::move(line));
+        line.End();
     }
-    return lines;
+}
+
+// Lines of QString cells as QStrings.
+class TStringLines {
+public:
+    void Begin(qsizetype room)
+    {
+        line_ = QString();
+        line_.reserve(room);
+        line_ += u' ';
+    }
+    void Blanks(qsizetype n) { line_.resize(line_.size() + n, u' '); }
+    void Append(const QString& text) { line_ += text; }
+    // A cell's own trailing blanks go too, as every trailing blank of the line.
+    void End()
+    {
+        qsizetype n = line_.size();
+        while (n > 0 && line_.at(n - 1) == u' ')
+            --n;
+        line_.truncate(n);
+        lines_.append(std::move(line_));
+    }
+    QStringList Take() { return std::move(lines_); }
+
+private:
+    QString line_;
+    QStringList lines_;
+};
+
+constexpr qsizetype BlankRun = 32;
+constexpr std::array<char, BlankRun> RunOfBlanks = [] {
+    std::array<char, BlankRun> b {};
+    b.fill(' ');
+    return b;
+}();
+
+// Lines of UTF-8 cells written into a report's room.
+class TReportLines {
+public:
+    explicit TReportLines(TReportText& out)
+        : out_(out)
+    {
+    }
+    void Begin(qsizetype room)
+    {
+        start_ = at_ = out_.Room(room + BlankRun);
+        *at_++ = ' ';
+    }
+    // A short run in one store of BlankRun blanks: the room has that many more.
+    void Blanks(qsizetype n)
+    {
+        if (n <= BlankRun)
+            std::memcpy(at_, RunOfBlanks.data(), BlankRun);
+        else
+            std::memset(at_, ' ', std::size_t(n));
+        at_ += n;
+    }
+    void Append(const TUtf8Cell& cell)
+    {
+        std::memcpy(at_, cell.utf8.data(), cell.utf8.size());
+        at_ += cell.utf8.size();
+    }
+    // As TStringLines's.
+    void End()
+    {
+        while (at_ > start_ && at_[-1] == ' ')
+            --at_;
+        out_.Grown(at_);
+        out_.EndLine();
+    }
+
+private:
+    TReportText& out_;
+    char* start_ = nullptr;
+    char* at_ = nullptr;
+};
+
+// The lines of QString cells.
+template <class Cell> QStringList AlignedCells(qsizetype count, qsizetype columns, Cell cell)
+{
+    TStringLines lines;
+    AlignCells(count, columns, cell, lines);
+    return lines.Take();
 }
 
 // Rows of cells; a row shorter than the others has empty cells at its end.
@@ -256,29 +355,30 @@ QString Counted(qsizetype n, const char* one, const char* few, const char* many)
     return QString::number(n) + u' ' + QString::fromUtf8(noun);
 }
 
-// The span limits where the allowances are known, then the flank tolerances, µm.
+QString Utf8Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+
+// A quantity's words and unit, as the text table writes them (in Latin letters) or the window
+// (the symbols as engineers write them).
+template <class R> QString LabelText(const TQuantity<R>& q, bool window)
+{
+    const std::string_view words = window && !q.window.empty() ? q.window : q.label;
+    const std::string_view unit = window && !q.windowUnit.empty() ? q.windowUnit : q.unit;
+    return unit.empty() ? Utf8Text(words) : Utf8Text(words) + QStringLiteral(", ") + Utf8Text(unit);
+}
+
+// The rows of AccuracyQuantities with a value of each gear: the span limits where the allowances
+// are known, then the flank tolerances.
 QList<TGearDataRow> AccuracyRows(const TAccuracyResult& a, const TCells& n)
 {
-    const auto& g = a.gear;
     QList<TGearDataRow> rows;
-    if (std::isfinite(g[0].Wupper) || std::isfinite(g[1].Wupper)) {
-        rows.append({ QStringLiteral("Наибольшая длина общей нормали W, мм"), n.Length(g[0].Wupper),
-            n.Length(g[1].Wupper) });
-        rows.append({ QStringLiteral("Наименьшая длина общей нормали W, мм"), n.Length(g[0].Wlower),
-            n.Length(g[1].Wlower) });
+    for (const TQuantity<TAccuracyResult>& q : AccuracyQuantities) {
+        if (q.label.empty() || q.kind != TQuantityKind::Number)
+            continue;
+        const double v1 = q.value(a, 0), v2 = q.value(a, 1);
+        if (q.whenKnown && !std::isfinite(v1) && !std::isfinite(v2))
+            continue;
+        rows.append({ LabelText(q, false), n.Number(v1, q.decimals), n.Number(v2, q.decimals) });
     }
-    const auto tolerance = [&](const char* quantity, double TGearTolerances::*field) {
-        rows.append({ QString::fromUtf8(quantity), n.General(g[0].*field), n.General(g[1].*field) });
-    };
-    tolerance("Допуск единичного шага fpT, мкм", &TGearTolerances::fpT);
-    tolerance("Допуск накопленной погрешности шага FpT, мкм", &TGearTolerances::FpT);
-    tolerance("Допуск наклона профиля fHalphaT, мкм", &TGearTolerances::fHalphaT);
-    tolerance("Допуск формы профиля ffalphaT, мкм", &TGearTolerances::ffalphaT);
-    tolerance("Допуск полной погрешности профиля FalphaT, мкм", &TGearTolerances::FalphaT);
-    tolerance("Допуск наклона линии зуба fHbetaT, мкм", &TGearTolerances::fHbetaT);
-    tolerance("Допуск формы линии зуба ffbetaT, мкм", &TGearTolerances::ffbetaT);
-    tolerance("Допуск полной погрешности линии зуба FbetaT, мкм", &TGearTolerances::FbetaT);
-    tolerance("Допуск радиального биения FrT, мкм", &TGearTolerances::FrT);
     return rows;
 }
 
@@ -353,7 +453,8 @@ QList<TGearDataRow> GearDataRows(const TMeshCalc& c, const TDesignChecks& r, QCh
         { QStringLiteral("Коэффициент смещения x"), n.General(c.ksi1), n.General(c.ksi2) },
     };
     if (accuracy)
-        rows.append({ QStringLiteral("Класс точности по ISO 1328-1:2013"), QString::number(a->grade), {}, true });
+        rows.append({ LabelText(QuantityOfKind(AccuracyQuantities, TQuantityKind::Grade), false),
+            QString::number(a->grade), {}, true });
     rows += QList<TGearDataRow> {
         { QStringLiteral("Делительный диаметр d, мм"), diameter(c.rd1), diameter(c.rd2) },
         { QStringLiteral("Диаметр вершин da, мм"), diameter(c.rg1), diameter(c.rg2) },
@@ -407,18 +508,152 @@ QStringList CheckTables(const TMeshCalc& calc, const TDesignChecks& checks, QCha
 
 namespace {
 
-constexpr int ForceDecimals = 1; // N
-constexpr int SpeedDecimals = 3; // m/s
-constexpr int FactorDecimals = 4;
-constexpr int MicronDecimals = 1; // the tolerances of ISO 1328, µm
-constexpr int StressDecimals = 1; // MPa
-constexpr int SafetyDecimals = 3;
-constexpr int AngleDecimals = 2; // degrees
-constexpr int StrengthRowCount = 49; // without the notes
-constexpr int StrengthColumns = 4; // quantity, gear 1, gear 2, assessment
+using TStrengthQuantity = TQuantity<TStrengthResult>;
+
+// Between a material's name and its treatment.
+constexpr std::string_view MaterialSeparator = ", ";
+
+// The label of a row of StrengthQuantities, made once.
+const QString& StrengthLabel(const TStrengthQuantity& q, bool window)
+{
+    constexpr std::size_t Count = std::size(StrengthQuantities);
+    static const std::array<std::array<QString, 2>, Count> labels = [] {
+        std::array<std::array<QString, 2>, Count> l;
+        for (std::size_t i = 0; i < Count; ++i)
+            l[i] = { LabelText(StrengthQuantities[i], false), LabelText(StrengthQuantities[i], true) };
+        return l;
+    }();
+    return labels[std::size_t(&q - StrengthQuantities)][window];
+}
+
+QString MaterialText(const TGearMaterial& m, bool window = false);
+QString HardnessText(const TGearMaterial& m, QChar sep);
+QString FaceLoadText(const TStrengthResult& s, QChar sep);
+QString FlankLineText(const TStrengthResult& s, QChar sep);
+
+// The rows of the strength table, StrengthQuantities' rows with a label in their order, told to
+// a sink: TRowList (the rows as texts, for the window) or TCellRows (the text table's cells).
+template <class Sink> void ComposeStrengthRows(Sink& sink, const TStrengthResult& s, double shMin, double sfMin)
+{
+    if (!s.Evaluated()) {
+        sink.Refused(
+            QuantityOfKind(StrengthQuantities, TQuantityKind::Reason), QString::fromStdString(s.reason));
+        return;
+    }
+    const auto& g = s.gear;
+    // A safety factor against its minimum; outside the method's range a warning.
+    const bool within = WithinMethodRange(s);
+    for (const TStrengthQuantity& q : StrengthQuantities) {
+        if (q.label.empty())
+            continue;
+        switch (q.kind) {
+        case TQuantityKind::Number: {
+            const double v1 = q.value(s, 0), v2 = q.value(s, 1);
+            q.perGear ? sink.Numbers(q, v1, v2) : sink.Common(q, v1);
+            if (q.minimum == TSafetyMinimum::None)
+                break;
+            const double minimum = q.minimum == TSafetyMinimum::SH ? shMin : sfMin;
+            const bool ok = v1 >= minimum && v2 >= minimum;
+            sink.Against(!within ? TCheckStatus::Warning
+                    : ok         ? TCheckStatus::Ok
+                                 : TCheckStatus::Error,
+                q, minimum);
+            break;
+        }
+        case TQuantityKind::Material:
+            sink.Materials(q, g[0].material, g[1].material);
+            break;
+        case TQuantityKind::Hardness:
+            sink.Texts(q, HardnessText(g[0].material, sink.Sep()), HardnessText(g[1].material, sink.Sep()));
+            break;
+        case TQuantityKind::FaceLoad:
+            sink.Note(q, FaceLoadText(s, sink.Sep()));
+            break;
+        case TQuantityKind::FlankLine:
+            sink.Note(q, FlankLineText(s, sink.Sep()));
+            break;
+        case TQuantityKind::Status:
+            sink.Verdict(q, g[0].status, g[1].status, std::max(g[0].status, g[1].status));
+            break;
+        case TQuantityKind::Notes: {
+            const std::span<const TStrengthNote> notes = StrengthNotes();
+            for (std::size_t i = 0; i < notes.size(); ++i)
+                if (s.notes >> i & 1u)
+                    sink.Note(q, notes[i]);
+            break;
+        }
+        default: // the reason: a refused table's only row; the quality: in the material's
+            break;
+        }
+    }
+}
+
+// The rows as the window or the text table shows them.
+class TRowList {
+public:
+    TRowList(QChar sep, bool window)
+        : n_(sep)
+        , sep_(sep)
+        , window_(window)
+    {
+        rows_.reserve(qsizetype(std::size(StrengthQuantities)));
+    }
+    void Refused(const TStrengthQuantity& q, const QString& reason)
+    {
+        rows_.append({ Label(q), NoValue, NoValue, false,
+            StatusWord(TCheckStatus::Error) + QStringLiteral(": ") + reason, TCheckStatus::Error });
+    }
+    void Materials(const TStrengthQuantity& q, const TGearMaterial& gear1, const TGearMaterial& gear2)
+    {
+        rows_.append({ Label(q), MaterialText(gear1, window_), MaterialText(gear2, window_), false, {}, {} });
+    }
+    void Numbers(const TStrengthQuantity& q, double gear1, double gear2)
+    {
+        rows_.append({ Label(q), n_.Fixed(gear1, q.decimals), n_.Fixed(gear2, q.decimals), false, {}, {} });
+    }
+    void Texts(const TStrengthQuantity& q, const QString& gear1, const QString& gear2)
+    {
+        rows_.append({ Label(q), gear1, gear2, false, {}, {} });
+    }
+    // A text of the pair in the last column, without a status.
+    void Note(const TStrengthQuantity& q, const QString& text)
+    {
+        rows_.append({ Label(q), {}, {}, false, text, {} });
+    }
+    QChar Sep() const { return sep_; }
+    void Common(const TStrengthQuantity& q, double v)
+    {
+        rows_.append({ Label(q), n_.Fixed(v, q.decimals), {}, true, {}, {} });
+    }
+    // The assessment of the row before: "норма (SHmin = 1)", in the window "норма (SH min = 1)".
+    void Against(TCheckStatus status, const TStrengthQuantity& q, double minimum)
+    {
+        TStrengthRow& row = rows_.last();
+        row.status = status;
+        row.assessment = StatusWord(status) + QStringLiteral(" (") + Utf8Text(q.key)
+            + (window_ ? QStringLiteral(" min = ") : QStringLiteral("min = ")) + n_.General(minimum) + u')';
+    }
+    void Verdict(const TStrengthQuantity& q, TCheckStatus gear1, TCheckStatus gear2, TCheckStatus overall)
+    {
+        rows_.append({ Label(q), StatusWord(gear1), StatusWord(gear2), false, StatusWord(overall), overall, q.kind });
+    }
+    void Note(const TStrengthQuantity& q, const TStrengthNote& note)
+    {
+        rows_.append({ Label(q), {}, {}, true, QString::fromUtf8(note.text), TCheckStatus::Warning });
+    }
+    QList<TStrengthRow> Take() { return std::move(rows_); }
+
+private:
+    const QString& Label(const TStrengthQuantity& q) const { return StrengthLabel(q, window_); }
+
+    TCells n_;
+    QChar sep_;
+    bool window_; // the window's spelling of the symbols and the treatments
+    QList<TStrengthRow> rows_;
+};
 
 // UTF-16 units of UTF-8 bytes, as QString::fromUtf8 makes them of valid UTF-8.
-constexpr qsizetype Utf16Units(std::string_view utf8)
+qsizetype Utf16Units(std::string_view utf8)
 {
     qsizetype width = 0;
     for (const char c : utf8) {
@@ -429,215 +664,7 @@ constexpr qsizetype Utf16Units(std::string_view utf8)
     return width;
 }
 
-// A quantity's words as UTF-8 with their width in characters (UTF-16 units, as a QString counts
-// them), both made when the program is compiled.
-// The window spells a symbol as engineers write it (σH, KHβ, √МПа); the text table, whose lines go
-// into Windows-1251 report files that hold no Greek letters, in Latin letters (sigmaH, KHbeta).
-struct TLabel {
-    std::string_view utf8;
-    qsizetype width;
-    std::string_view window; // UTF-8
-};
-// The most bytes of a quantity's words: a line's room counts on it.
-constexpr std::size_t MaxLabelBytes = 128;
-consteval TLabel Label(std::string_view utf8, std::string_view window = {})
-{
-    if (utf8.size() > MaxLabelBytes)
-        throw "a quantity's words longer than MaxLabelBytes"; // not a constant: does not compile
-    return { utf8, Utf16Units(utf8), window.empty() ? utf8 : window };
-}
-
-// Between a material's name and its treatment.
-constexpr std::string_view MaterialSeparator = ", ";
-constexpr qsizetype MaxQualityBytes = 2; // "ML", "MQ", "ME"
-QString MaterialText(const TGearMaterial& m, bool window = false);
-qsizetype MaterialWidth(const TGearMaterial& m);
-QString HardnessText(const TGearMaterial& m, QChar sep);
-QString FaceLoadText(const TStrengthResult& s, QChar sep);
-QString FlankLineText(const TStrengthResult& s, QChar sep);
-
-constexpr TLabel RefusedQuantity = Label("Расчет на прочность");
-constexpr TLabel NoteQuantity = Label("Примечание");
-constexpr TLabel NominalContactStress = Label("Номинальное контактное напряжение sigmaH0, МПа",
-        "Номинальное контактное напряжение σH0, МПа");
-// The widest quantity of an evaluated table: the text table is laid out for it (a wider one makes
-// it go again, see AppendStrengthTable).
-constexpr qsizetype QuantityWidth = NominalContactStress.width;
-
-// The rows of the strength table, in order, told to a sink of one of the two kinds below: the
-// rows as texts for the window, or the cells as UTF-8 for the tool. One list of rows for both.
-template <class Sink> void ComposeStrengthRows(Sink& sink, const TStrengthResult& s, double shMin, double sfMin)
-{
-    if (!s.Evaluated()) {
-        sink.Refused(RefusedQuantity, QString::fromStdString(s.reason));
-        return;
-    }
-    using G = TStrengthGear;
-    const auto& g = s.gear;
-    const auto perGear = [&](TLabel quantity, double G::*field, int decimals) {
-        sink.Numbers(quantity, g[0].*field, g[1].*field, decimals);
-    };
-    sink.Materials(Label("Материал"), g[0].material, g[1].material);
-    sink.Texts(Label("Твердость"), HardnessText(g[0].material, sink.Sep()), HardnessText(g[1].material, sink.Sep()));
-    sink.Numbers(Label("Предел контактной выносливости sigmaHlim, МПа",
-        "Предел контактной выносливости σHlim, МПа"), g[0].material.sigmaHlim,
-        g[1].material.sigmaHlim, StressDecimals);
-    sink.Numbers(Label("Предел выносливости при изгибе sigmaFlim, МПа",
-        "Предел выносливости при изгибе σFlim, МПа"), g[0].material.sigmaFlim,
-        g[1].material.sigmaFlim, StressDecimals);
-    sink.Common(Label("Окружная сила Ft, Н"), s.Ft, ForceDecimals);
-    sink.Common(Label("Окружная скорость v, м/с"), s.v, SpeedDecimals);
-    sink.Common(Label("Коэффициент применения KA"), s.KA, FactorDecimals);
-    sink.Common(Label("Отношение частот резонанса N"), s.resonanceN, FactorDecimals);
-    sink.Common(Label("Жесткость пары зубьев c', Н/(мм·мкм)", "Жесткость пары зубьев c′, Н/(мм·мкм)"), s.cprime, FactorDecimals);
-    sink.Common(Label("Жесткость зацепления cgammaalpha, Н/(мм·мкм)", "Жесткость зацепления cγα, Н/(мм·мкм)"), s.cgammaAlpha, FactorDecimals);
-    sink.Common(Label("Динамический коэффициент KV"), s.KV, FactorDecimals);
-    sink.Common(Label("Коэффициент KHbeta",
-        "Коэффициент KHβ"), s.KHbeta, FactorDecimals);
-    sink.Note(Label("Допущение KHbeta", "Допущение KHβ"), FaceLoadText(s, sink.Sep()));
-    sink.Note(Label("Линия зуба в KHbeta", "Линия зуба в KHβ"), FlankLineText(s, sink.Sep()));
-    sink.Common(Label("Погрешность наклона fma, мкм"), s.fma, MicronDecimals);
-    sink.Common(Label("Коэффициент KFbeta",
-        "Коэффициент KFβ"), s.KFbeta, FactorDecimals);
-    sink.Common(Label("Коэффициент KHalpha",
-        "Коэффициент KHα"), s.KHalpha, FactorDecimals);
-    sink.Common(Label("Коэффициент KFalpha",
-        "Коэффициент KFα"), s.KFalpha, FactorDecimals);
-    sink.Common(Label("Коэффициент зоны ZH"), s.ZH, FactorDecimals);
-    sink.Common(Label("Коэффициент упругости ZE, МПа^0.5",
-        "Коэффициент упругости ZE, √МПа"), s.ZE, FactorDecimals);
-    sink.Common(Label("Коэффициент перекрытия Zeps",
-        "Коэффициент перекрытия Zε"), s.Zeps, FactorDecimals);
-    sink.Numbers(Label("Коэффициенты однопарного зацепления ZB, ZD"), s.ZB, s.ZD, FactorDecimals);
-    sink.Common(Label("Коэффициент смазки ZL"), s.ZL, FactorDecimals);
-    sink.Common(Label("Коэффициент скорости ZV"), s.ZV, FactorDecimals);
-    sink.Common(Label("Коэффициент шероховатости ZR"), s.ZR, FactorDecimals);
-    perGear(Label("Коэффициент упрочнения ZW"), &G::ZW, FactorDecimals);
-    sink.Common(NominalContactStress, s.sigmaH0, StressDecimals);
-    perGear(Label("Контактное напряжение sigmaH, МПа",
-        "Контактное напряжение σH, МПа"), &G::sigmaH, StressDecimals);
-    perGear(Label("Коэффициент долговечности ZNT"), &G::ZNT, FactorDecimals);
-    perGear(Label("Допускаемое контактное напряжение sigmaHG, МПа",
-        "Допускаемое контактное напряжение σHG, МПа"), &G::sigmaHG, StressDecimals);
-    perGear(Label("Запас контактной прочности SH"), &G::SH, SafetyDecimals);
-    // The last row's safety factors against their minimum; outside the method's range a warning.
-    const bool within = WithinMethodRange(s);
-    const auto against = [&](double G::*field, double minimum, TLabel name) {
-        const bool ok = g[0].*field >= minimum && g[1].*field >= minimum;
-        sink.Against(!within ? TCheckStatus::Warning : ok ? TCheckStatus::Ok : TCheckStatus::Error, name, minimum);
-    };
-    against(&G::SH, shMin, Label("SHmin", "SH min"));
-    perGear(Label("Коэффициент формы зуба YF"), &G::YF, FactorDecimals);
-    perGear(Label("Коэффициент концентрации напряжений YS"), &G::YS, FactorDecimals);
-    perGear(Label("Толщина зуба в опасном сечении sFn, мм"), &G::sFn, LengthDecimals);
-    perGear(Label("Плечо изгиба hFe, мм"), &G::hFe, LengthDecimals);
-    perGear(Label("Радиус переходной кривой rhoF, мм",
-        "Радиус переходной кривой ρF, мм"), &G::rhoF, LengthDecimals);
-    perGear(Label("Угол нагружения alphaFen, град",
-        "Угол нагружения αFen, град"), &G::alphaFen, AngleDecimals);
-    perGear(Label("Номинальное напряжение изгиба sigmaF0, МПа",
-        "Номинальное напряжение изгиба σF0, МПа"), &G::sigmaF0, StressDecimals);
-    perGear(Label("Напряжение изгиба sigmaF, МПа",
-        "Напряжение изгиба σF, МПа"), &G::sigmaF, StressDecimals);
-    perGear(Label("Коэффициент долговечности YNT"), &G::YNT, FactorDecimals);
-    perGear(Label("Коэффициент чувствительности YdeltarelT",
-        "Коэффициент чувствительности YδrelT"), &G::YdeltarelT, FactorDecimals);
-    perGear(Label("Коэффициент шероховатости YRrelT"), &G::YRrelT, FactorDecimals);
-    perGear(Label("Коэффициент размеров YX"), &G::YX, FactorDecimals);
-    perGear(Label("Допускаемое напряжение изгиба sigmaFG, МПа",
-        "Допускаемое напряжение изгиба σFG, МПа"), &G::sigmaFG, StressDecimals);
-    perGear(Label("Запас прочности при изгибе SF"), &G::SF, SafetyDecimals);
-    against(&G::SF, sfMin, Label("SFmin", "SF min"));
-    sink.Verdict(Label("Прочность"), g[0].status, g[1].status, std::max(g[0].status, g[1].status));
-    const std::span<const TStrengthNote> notes = StrengthNotes();
-    for (std::size_t i = 0; i < notes.size(); ++i)
-        if (s.notes >> i & 1u)
-            sink.Note(NoteQuantity, notes[i]);
-}
-
-QString Text(TLabel label, bool window)
-{
-    const std::string_view text = window ? label.window : label.utf8;
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-// The rows as the window shows them.
-class TRowList {
-public:
-    TRowList(QChar sep, bool window)
-        : n_(sep)
-        , sep_(sep)
-        , window_(window)
-    {
-        rows_.reserve(StrengthRowCount);
-    }
-    void Refused(TLabel quantity, const QString& reason)
-    {
-        rows_.append({ Text(quantity, window_), NoValue, NoValue, false,
-            StatusWord(TCheckStatus::Error) + QStringLiteral(": ") + reason, TCheckStatus::Error });
-    }
-    void Materials(TLabel quantity, const TGearMaterial& gear1, const TGearMaterial& gear2)
-    {
-        rows_.append({ Text(quantity, window_), MaterialText(gear1, window_), MaterialText(gear2, window_), false, {}, {} });
-    }
-    void Numbers(TLabel quantity, double gear1, double gear2, int decimals)
-    {
-        rows_.append({ Text(quantity, window_), n_.Fixed(gear1, decimals), n_.Fixed(gear2, decimals), false, {}, {} });
-    }
-    void Texts(TLabel quantity, const QString& gear1, const QString& gear2)
-    {
-        rows_.append({ Text(quantity, window_), gear1, gear2, false, {}, {} });
-    }
-    // A text of the pair in the last column, without a status.
-    void Note(TLabel quantity, const QString& text) { rows_.append({ Text(quantity, window_), {}, {}, false, text, {} }); }
-    QChar Sep() const { return sep_; }
-    void Common(TLabel quantity, double v, int decimals)
-    {
-        rows_.append({ Text(quantity, window_), n_.Fixed(v, decimals), {}, true, {}, {} });
-    }
-    void Against(TCheckStatus status, TLabel name, double minimum)
-    {
-        TStrengthRow& row = rows_.last();
-        row.status = status;
-        row.assessment = StatusWord(status) + QStringLiteral(" (") + Text(name, window_) + QStringLiteral(" = ")
-            + n_.General(minimum) + u')';
-    }
-    void Verdict(TLabel quantity, TCheckStatus gear1, TCheckStatus gear2, TCheckStatus overall)
-    {
-        rows_.append({ Text(quantity, window_), StatusWord(gear1), StatusWord(gear2), false, StatusWord(overall), overall });
-    }
-    void Note(TLabel quantity, const TStrengthNote& note)
-    {
-        rows_.append({ Text(quantity, window_), {}, {}, true, QString::fromUtf8(note.text), TCheckStatus::Warning });
-    }
-    QList<TStrengthRow> Take() { return std::move(rows_); }
-
-private:
-    TCells n_;
-    QChar sep_;
-    bool window_; // the window's spelling of the symbols and the treatments
-    QList<TStrengthRow> rows_;
-};
-
-// Blanks to copy from: a run of padding is copied in pieces of this size.
-constexpr qsizetype BlankRun = 32;
-constexpr std::array<char, BlankRun> Blanks = [] {
-    std::array<char, BlankRun> b {};
-    b.fill(' ');
-    return b;
-}();
-
-// `n` blanks at `at`; up to BlankRun bytes after them are overwritten too. A cell's blanks are
-// fewer than BlankRun but after a wide column: one store, then the rest.
-char* PutBlanks(char* at, qsizetype n)
-{
-    std::memcpy(at, Blanks.data(), BlankRun);
-    for (qsizetype done = BlankRun; done < n; done += BlankRun)
-        std::memcpy(at + done, Blanks.data(), BlankRun);
-    return at + n;
-}
-
-// A text's UTF-8 with its width in characters (UTF-16 units).
+// A text's UTF-8 with its width in characters, made once.
 struct TCellText {
     QByteArray utf8;
     qsizetype width;
@@ -651,244 +678,186 @@ const TCellText& StatusCell(TCheckStatus status)
     return words[std::size_t(status)];
 }
 
-// The widths of the first three columns in characters; the last column is never padded.
-using TColumnWidths = std::array<qsizetype, StrengthColumns - 1>;
+const TCellText& StrengthLabelCell(const TStrengthQuantity& q)
+{
+    constexpr std::size_t Count = std::size(StrengthQuantities);
+    static const std::array<TCellText, Count> labels = [] {
+        std::array<TCellText, Count> l;
+        for (std::size_t i = 0; i < Count; ++i)
+            l[i] = CellText(StrengthLabel(StrengthQuantities[i], false));
+        return l;
+    }();
+    return labels[std::size_t(&q - StrengthQuantities)];
+}
 
-// The widths of the two gears' materials, as MaterialText makes them, measured once a table.
-using TMaterialWidths = std::array<qsizetype, 2>;
+constexpr qsizetype StrengthColumns = 4; // quantity, gear 1, gear 2, assessment
 
-// The bytes asked for at a time for a table's lines, at least: room for most tables at once.
-constexpr qsizetype LineRoom = 512;
-// The room of an assessment beyond its number: a status word, " (", a minimum's name, " = ", ")".
-constexpr qsizetype AssessmentRoom = 64;
+// A cell of TCellRows: its bytes in the rows' buffer from `from`, or a text made once (`kept`).
+struct TCellSpan {
+    const char* kept = nullptr;
+    qsizetype from = 0, size = 0, width = 0;
+};
+constexpr std::array<TCellSpan, StrengthColumns> EmptyRow {};
 
-// The rows as the text table's lines, written straight into the report with the columns at the
-// widths given; the widths the cells need are measured on the way. The lines are right when the
-// two are the same: AppendStrengthTable writes the table again at the measured widths otherwise.
-// A cell is written where its column starts, the blanks before it written with it, so no line
-// has blanks after its last cell. The lines go to a cursor in the report's room, which is given
-// back to the report by Finish; room is asked for only when a cell might not fit in what is left.
-// Invariant: a row's line stays open (without its '\n') until the next row starts, so that an
-// assessment can follow its row's cells; at_ <= limit_, and lineStart_ <= at_ in the same room.
-class TTextLines {
+// The rows as the text table's cells, in UTF-8, after the headings: the cells' bytes one after
+// another in one buffer, each cell its place in it and its width, for AlignCells.
+class TCellRows {
 public:
-    TTextLines(TReportText& out, QChar sep, const TColumnWidths& widths, const TMaterialWidths& materials)
-        : out_(out)
-        , sep_(sep)
+    explicit TCellRows(QChar sep)
+        : sep_(sep)
         , asciiSep_(sep.unicode() < 0x80)
-        , materials_(materials)
     {
-        // Column c starts after the leading blank and every column before it with its gap.
-        start_[0] = 1;
-        for (std::size_t c = 1; c < start_.size(); ++c)
-            start_[c] = start_[c - 1] + widths[c - 1] + Gap.size();
         static const std::array<TCellText, StrengthColumns> headings = [] {
             const QStringList h = StrengthTableHeadings();
             return std::array<TCellText, StrengthColumns> { CellText(h[0]), CellText(h[1]), CellText(h[2]),
                 CellText(h[3]) };
         }();
-        // A line of cells: its blanks (each cell's padding stored in runs), its words, two gears'
-        // numbers and an assessment; a material and a text of any length ask for their own room.
-        lineRoom_ = start_[3] + BlankRun + qsizetype(MaxLabelBytes) + 2 * (MaxNumberBytes + BlankRun)
-            + AssessmentRoom + MaxNumberBytes;
-        Refill(StrengthRowCount * std::max(lineRoom_, LineRoom));
-        NewLine();
-        for (int c = 0; c < StrengthColumns; ++c)
-            Cell(c, headings[std::size_t(c)]);
+        bytes_.resize(bytes_.capacity());
+        rows_.append(EmptyRow);
+        for (qsizetype c = 0; c < StrengthColumns; ++c)
+            Put(c, headings[std::size_t(c)]);
     }
-    TTextLines(const TTextLines&) = delete;
-    TTextLines& operator=(const TTextLines&) = delete;
-
-    void Refused(TLabel quantity, const QString& reason)
+    void Refused(const TStrengthQuantity& q, const QString& reason)
     {
-        Quantity(quantity);
-        Cell(1, QString(NoValue));
-        Cell(2, QString(NoValue));
-        Cell(3, StatusWord(TCheckStatus::Error) + QStringLiteral(": ") + reason);
+        Row(q);
+        Put(1, QString(NoValue));
+        Put(2, QString(NoValue));
+        Put(3, StatusWord(TCheckStatus::Error) + QStringLiteral(": ") + reason);
     }
-    void Materials(TLabel quantity, const TGearMaterial& gear1, const TGearMaterial& gear2)
+    void Materials(const TStrengthQuantity& q, const TGearMaterial& gear1, const TGearMaterial& gear2)
     {
-        Quantity(quantity);
-        Material(1, gear1, materials_[0]);
-        Material(2, gear2, materials_[1]);
+        Row(q);
+        Material(1, gear1);
+        Material(2, gear2);
     }
-    void Numbers(TLabel quantity, double gear1, double gear2, int decimals)
+    void Numbers(const TStrengthQuantity& q, double gear1, double gear2)
     {
-        Quantity(quantity);
-        Number(1, gear1, decimals);
-        Number(2, gear2, decimals);
+        Row(q);
+        Number(1, gear1, q.decimals);
+        Number(2, gear2, q.decimals);
     }
-    void Common(TLabel quantity, double v, int decimals)
+    void Texts(const TStrengthQuantity& q, const QString& gear1, const QString& gear2)
     {
-        Quantity(quantity);
-        Number(1, v, decimals);
+        Row(q);
+        Put(1, gear1);
+        Put(2, gear2);
     }
-    void Texts(TLabel quantity, const QString& gear1, const QString& gear2)
+    void Note(const TStrengthQuantity& q, const QString& text)
     {
-        Quantity(quantity);
-        Cell(1, gear1);
-        Cell(2, gear2);
-    }
-    void Note(TLabel quantity, const QString& text)
-    {
-        Quantity(quantity);
-        Cell(3, text);
+        Row(q);
+        Put(3, text);
     }
     QChar Sep() const { return sep_; }
-    // The assessment of the row before, as TRowList writes it.
-    void Against(TCheckStatus status, TLabel name, double minimum)
+    void Common(const TStrengthQuantity& q, double v)
+    {
+        Row(q);
+        Number(1, v, q.decimals);
+    }
+    // As TRowList's, in the last row's last cell.
+    void Against(TCheckStatus status, const TStrengthQuantity& q, double minimum)
     {
         const TCellText& word = StatusCell(status);
-        // Its words beyond the line's share of an assessment ask for room of their own.
-        const qsizetype bytes = word.utf8.size() + qsizetype(name.utf8.size()) + MaxNumberBytes + 8;
-        char* const from = CellAt(3, bytes, bytes > AssessmentRoom + MaxNumberBytes);
-        char* at = Put(from, word.utf8);
-        at = Put(at, std::string_view(" ("));
-        at = Put(at, name.utf8);
-        at = Put(at, std::string_view(" = "));
+        char* const from = Room(word.utf8.size() + qsizetype(q.key.size()) + MaxNumberBytes + 16);
+        char* at = Copy(from, { word.utf8.constData(), std::size_t(word.utf8.size()) });
+        at = Copy(at, " (");
+        at = Copy(at, q.key);
+        at = Copy(at, "min = ");
         at = std::isfinite(minimum) ? WriteGeneralUtf8(at, minimum, CoefPrecision, ExpDigits, sep_)
                                     : PutUtf8(at, NoValue);
-        at = Put(at, std::string_view(")"));
-        Written(3, at, Utf16Units({ from, std::size_t(at - from) }));
+        at = Copy(at, ")");
+        Done(3, from, at);
     }
-    void Verdict(TLabel quantity, TCheckStatus gear1, TCheckStatus gear2, TCheckStatus overall)
+    void Verdict(const TStrengthQuantity& q, TCheckStatus gear1, TCheckStatus gear2, TCheckStatus overall)
     {
-        Quantity(quantity);
-        Cell(1, StatusCell(gear1));
-        Cell(2, StatusCell(gear2));
-        Cell(3, StatusCell(overall));
+        Row(q);
+        Put(1, StatusCell(gear1));
+        Put(2, StatusCell(gear2));
+        Put(3, StatusCell(overall));
     }
-    void Note(TLabel quantity, const TStrengthNote& note)
+    void Note(const TStrengthQuantity& q, const TStrengthNote& note)
     {
-        Quantity(quantity);
-        Cell(3, QString::fromUtf8(note.text));
+        Row(q);
+        Put(3, std::string_view(note.text));
     }
-    // The last line ended and the lines given to the report; the widths the cells need.
-    const TColumnWidths& Finish()
+
+    qsizetype Count() const { return qsizetype(rows_.size()); }
+    TUtf8Cell Cell(qsizetype r, qsizetype c) const
     {
-        EndLine();
-        out_.GrownLines(at_, lines_);
-        return measured_;
+        const TSpan& s = rows_[r][std::size_t(c)];
+        return { { s.kept ? s.kept : bytes_.constData() + s.from, std::size_t(s.size) }, s.width };
     }
 
 private:
-    static char* Put(char* at, std::string_view utf8)
+    using TSpan = TCellSpan;
+
+    static char* Copy(char* at, std::string_view utf8)
     {
         std::memcpy(at, utf8.data(), utf8.size());
         return at + utf8.size();
     }
-    static char* Put(char* at, const QByteArray& utf8)
+    // Room for `bytes` more at the end of what the cells hold.
+    char* Room(qsizetype bytes)
     {
-        return Put(at, std::string_view(utf8.constData(), std::size_t(utf8.size())));
+        if (bytes_.size() < used_ + bytes)
+            bytes_.resize(std::max(2 * bytes_.size(), used_ + bytes + 2048));
+        return bytes_.data() + used_;
     }
-
-    // Room for `bytes` more at the cursor: what was written is given to the report, and the room
-    // asked for after it (the report may move it).
-    [[gnu::noinline]] void Refill(qsizetype bytes)
+    // The cell `column` of the last row holds what was written from `from` to `end`.
+    void Done(qsizetype column, const char* from, const char* end, qsizetype width = -1)
     {
-        const qsizetype line = at_ - lineStart_;
-        const qsizetype room = std::max(bytes, LineRoom);
-        if (at_)
-            out_.Grown(at_);
-        at_ = out_.Room(room);
-        limit_ = at_ + room;
-        lineStart_ = at_ - line;
+        const qsizetype size = end - from;
+        if (width < 0)
+            width = asciiSep_ ? size : Utf16Units({ from, std::size_t(size) });
+        rows_.back()[std::size_t(column)] = { nullptr, used_, size, width };
+        used_ += size;
     }
-    void Ensure(qsizetype bytes)
+    void Put(qsizetype column, const TCellText& text)
     {
-        if (limit_ - at_ < bytes)
-            Refill(bytes);
+        rows_.back()[std::size_t(column)] = { text.utf8.constData(), 0, text.utf8.size(), text.width };
     }
-
-    // The previous row's line ended, a new one begun with its leading blank, with the room of a
-    // line of cells.
-    void NewLine()
+    void Put(qsizetype column, const QString& text)
     {
-        if (open_)
-            EndLine();
-        Ensure(lineRoom_);
-        lineStart_ = at_;
-        *at_++ = ' ';
-        chars_ = 1;
-        open_ = true;
+        char* const from = Room(3 * text.size());
+        Done(column, from, PutUtf8(from, text), text.size());
     }
-    // A cell's own trailing blanks go too, as every trailing blank of the line.
-    void EndLine()
+    void Put(qsizetype column, std::string_view utf8)
     {
-        while (at_ > lineStart_ && at_[-1] == ' ')
-            --at_;
-        Ensure(1); // after a cell of its own room
-        *at_++ = '\n';
-        ++lines_;
-        open_ = false;
+        char* const from = Room(qsizetype(utf8.size()));
+        Done(column, from, Copy(from, utf8), Utf16Units(utf8));
     }
-    // Where a cell of up to `bytes` goes in `column` (0..3) of the open line, after the blanks up
-    // to the column's start; a cell within the line's room (a number, a status, a quantity's
-    // words or an assessment) asks for none.
-    char* CellAt(int column, qsizetype bytes, bool ownRoom = false)
+    void Row(const TStrengthQuantity& q)
     {
-        // A cell wider than its column leaves no blank: the lines are written again then.
-        const qsizetype blanks = std::max<qsizetype>(start_[std::size_t(column)] - chars_, 0);
-        if (ownRoom)
-            Ensure(blanks + bytes + BlankRun);
-        return PutBlanks(at_, blanks);
+        rows_.append(EmptyRow);
+        Put(0, StrengthLabelCell(q));
     }
-    void Written(int column, char* end, qsizetype width)
-    {
-        chars_ = start_[std::size_t(column)] + width;
-        if (column < int(measured_.size()))
-            measured_[std::size_t(column)] = std::max(measured_[std::size_t(column)], width);
-        at_ = end;
-    }
-    void Cell(int column, const TCellText& text)
-    {
-        Written(column, Put(CellAt(column, text.utf8.size()), text.utf8), text.width);
-    }
-    void Cell(int column, const QString& text)
-    {
-        Written(column, PutUtf8(CellAt(column, text.size() * 3, true), text), text.size());
-    }
-    void Quantity(TLabel quantity)
-    {
-        NewLine();
-        Written(0, Put(CellAt(0, qsizetype(quantity.utf8.size())), quantity.utf8), quantity.width);
-    }
-    // A gear's material as MaterialText spells it, written as UTF-8 without a QString: the name is
-    // the material table's (UTF-8), the treatment's word ASCII.
-    void Material(int column, const TGearMaterial& m, qsizetype width)
+    // As MaterialText spells it in the text table: the name the material table's (UTF-8), the
+    // treatment's and the quality's words ASCII.
+    void Material(qsizetype column, const TGearMaterial& m)
     {
         const std::string_view treatment = TreatmentWord(m.treatment);
-        char* at = CellAt(column,
-            qsizetype(m.name.size() + 2 * MaterialSeparator.size() + treatment.size() + MaxQualityBytes), true);
+        char* const from
+            = Room(qsizetype(m.name.size() + 2 * MaterialSeparator.size() + treatment.size() + 8));
+        char* at = from;
         if (!m.name.empty())
-            at = Put(Put(at, m.name), MaterialSeparator);
-        at = Put(at, treatment);
+            at = Copy(Copy(at, m.name), MaterialSeparator);
+        at = Copy(at, treatment);
         if (m.quality)
-            at = Put(Put(at, MaterialSeparator), std::string_view(QualityWord(*m.quality)));
-        Written(column, at, width);
+            at = Copy(Copy(at, MaterialSeparator), QualityWord(*m.quality));
+        Done(column, from, at, Utf16Units({ from, std::size_t(at - from) }));
     }
-    void Number(int column, double v, int decimals)
+    void Number(qsizetype column, double v, int decimals)
     {
         if (!std::isfinite(v))
-            return Cell(column, QString(NoValue));
-        char* const from = CellAt(column, MaxNumberBytes);
-        char* const end = WriteFixedUtf8(from, v, Precision, decimals, sep_);
-        Written(column, end, asciiSep_ ? end - from : Utf16Units({ from, std::size_t(end - from) }));
+            return Put(column, QString(NoValue));
+        char* const from = Room(MaxNumberBytes);
+        Done(column, from, WriteFixedUtf8(from, v, Precision, decimals, sep_));
     }
 
-    TReportText& out_;
     const QChar sep_;
     const bool asciiSep_; // one byte a character in a number
-    const TMaterialWidths materials_;
-    std::array<qsizetype, StrengthColumns> start_ {}; // of each column, in characters
-    TColumnWidths measured_ {};
-    qsizetype chars_ = 0; // of the open line
-    char* at_ = nullptr; // where the next byte goes
-    char* limit_ = nullptr; // the end of the room asked for
-    char* lineStart_ = nullptr; // where the open line starts
-    qsizetype lineRoom_ = 0; // of a line of cells
-    qsizetype lines_ = 0; // ended, not yet counted by the report
-    bool open_ = false;
+    QVarLengthArray<char, 4096> bytes_; // the cells' text
+    qsizetype used_ = 0;
+    QVarLengthArray<std::array<TSpan, StrengthColumns>, 64> rows_;
 };
 
 // "name, treatment" and ", grade" when the material has one; the treatment in the window's
@@ -901,17 +870,6 @@ QString MaterialText(const TGearMaterial& m, bool window)
     if (m.quality)
         text += QString::fromLatin1(MaterialSeparator) + QString::fromLatin1(QualityWord(*m.quality));
     return text;
-}
-
-// The width of a material's text, as MaterialText makes it.
-qsizetype MaterialWidth(const TGearMaterial& m)
-{
-    qsizetype width = qsizetype(std::strlen(TreatmentWord(m.treatment)));
-    if (!m.name.empty())
-        width += Utf16Units(m.name) + qsizetype(MaterialSeparator.size());
-    if (m.quality)
-        width += qsizetype(MaterialSeparator.size() + std::strlen(QualityWord(*m.quality)));
-    return width;
 }
 
 // The hardness the strength took: "300 HV", "сердцевина 30 HRC" of a case-hardened gear's line.
@@ -953,28 +911,6 @@ QString FlankLineText(const TStrengthResult& s, QChar sep)
     if (c != TFlankCorrection::None)
         text += QStringLiteral(" (B1 = ") + n.General(s.B1) + QStringLiteral(", B2 = ") + n.General(s.B2) + u')';
     return text;
-}
-
-// The widths of the gears' materials in a table (none in a refused one).
-TMaterialWidths MaterialWidths(const TStrengthResult& s)
-{
-    if (!s.Evaluated())
-        return {};
-    return { MaterialWidth(s.gear[0].material), MaterialWidth(s.gear[1].material) };
-}
-
-// The column widths of a table from its texts alone: the widest quantity, and the headings, the
-// materials and the statuses of each gear.
-TColumnWidths ExpectedWidths(const TStrengthResult& s, const TMaterialWidths& materials)
-{
-    constexpr qsizetype HeadingWidth = 8; // "Величина", "Колесо 1", "Колесо 2"
-    if (!s.Evaluated())
-        return { std::max(HeadingWidth, RefusedQuantity.width), HeadingWidth, HeadingWidth };
-    TColumnWidths w { QuantityWidth, HeadingWidth, HeadingWidth };
-    for (std::size_t g = 0; g < 2; ++g)
-        w[g + 1] = std::max({ w[g + 1], materials[g], StatusCell(s.gear[g].status).width,
-            HardnessText(s.gear[g].material, u'.').size() });
-    return w;
 }
 
 } // namespace
@@ -1024,25 +960,16 @@ QList<TStrengthRow> StrengthRows(const TStrengthResult& s, double shMin, double 
     return rows.Take();
 }
 
+// The text table's cells aligned under its title.
 void AppendStrengthTable(TReportText& out, const TStrengthResult& s, double shMin, double sfMin, QChar sep)
 {
     static const QByteArray title = Title(StrengthTableTitle).toUtf8();
+    TCellRows rows(sep);
+    ComposeStrengthRows(rows, s, shMin, sfMin);
     TAppendGuard guard(out);
-    const TReportText::TMark mark = out.Mark();
-    const TMaterialWidths materials = MaterialWidths(s);
-    const auto write = [&](const TColumnWidths& widths) {
-        out.AppendUtf8Line(title);
-        TTextLines lines(out, sep, widths, materials);
-        ComposeStrengthRows(lines, s, shMin, sfMin);
-        return lines.Finish();
-    };
-    // The widths are known before the numbers but for a number wider than the texts of its
-    // column; then the lines go again at the widths measured, which do not depend on the layout.
-    const TColumnWidths first = ExpectedWidths(s, materials);
-    const TColumnWidths measured = write(first);
-    if (measured != first) {
-        out.Rewind(mark);
-        write(measured);
-    }
+    out.AppendUtf8Line(title);
+    TReportLines lines(out);
+    AlignCells(
+        rows.Count(), StrengthColumns, [&](qsizetype r, qsizetype c) { return rows.Cell(r, c); }, lines);
     guard.Done();
 }

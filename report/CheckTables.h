@@ -14,6 +14,7 @@
 #include "Accuracy.h"
 #include "DesignChecks.h"
 #include "MeshCalc.h"
+#include "Quantities.h"
 #include "ReportText.h"
 #include "Strength.h"
 
@@ -91,14 +92,16 @@ struct TStrengthRow {
     bool common = false;
     QString assessment; // empty: none
     std::optional<TCheckStatus> status; // of the assessment
+    TQuantityKind kind = TQuantityKind::Number; // of its row of StrengthQuantities
 };
 
 // "Величина", "Колесо 1", "Колесо 2", "Оценка".
 QStringList StrengthTableHeadings();
 
-// The materials, the load factors, the contact and the root stresses with their safety factors
-// against shMin and sfMin, and each gear's result. A refused strength gives one row, "ошибка"
-// with the reason.
+// The rows of StrengthQuantities (Quantities.h) that have a label, in its order: the materials,
+// the load factors, the contact and the root stresses with their safety factors against shMin and
+// sfMin, each gear's result and the notes. A refused strength gives one row, "ошибка" with the
+// reason.
 // `window`: the rows as the window spells them, the symbols as engineers write them (σH, KHβ,
 // √МПа) and the treatments in Russian (TreatmentName); else as the text table, in Latin letters
 // (sigmaH, KHbeta) and the command line's words (TreatmentWord).

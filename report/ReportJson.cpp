@@ -5,7 +5,10 @@
 #include <cmath>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <utility>
+
+#include "Quantities.h"
 
 namespace {
 
@@ -318,122 +321,39 @@ TJsonText ChecksJson(const TDesignChecks& r)
 
 namespace {
 
-// A member of the strength's or the tolerances' object: a value of the pair, a pair of values of
-// the two gears, or one of the members of their own; a value not computed (NaN) is null.
-enum class TRatingPart { Scalar, Pair, Count, Grade, Status, Reason, Notes, FaceLoad, Quality, Hardness };
-template <class R, class G> struct TRatingMember {
+// A member of the strength's or the tolerances' object: a row of its table (Quantities.h), or one
+// gear's value of a row whose gears the JSON names apart (ZB, ZD).
+template <class Q> struct TQuantityMember {
     TJsonKey name;
-    TRatingPart part = TRatingPart::Scalar;
-    double R::*scalar = nullptr;
-    double G::*pair = nullptr;
+    const Q* quantity = nullptr;
+    int gear = -1; // 0 or 1: that gear's value alone
 };
 
-template <class R, class G> constexpr TRatingMember<R, G> Scalar(TJsonKey name, double R::*scalar)
+// The members of the rows of `Table` that the JSON writes, in the order of their names.
+template <const auto& Table> consteval auto JsonMembers()
 {
-    return { name, TRatingPart::Scalar, scalar };
+    using Q = std::remove_cvref_t<decltype(Table[0])>;
+    constexpr std::size_t count = [] {
+        std::size_t n = 0;
+        for (const Q& q : Table)
+            n += !q.gearKeys[0].empty() ? 2 : !q.key.empty();
+        return n;
+    }();
+    std::array<TQuantityMember<Q>, count> m {};
+    std::size_t n = 0;
+    for (const Q& q : Table) {
+        if (!q.gearKeys[0].empty()) {
+            m[n++] = { q.gearKeys[0], &q, 0 };
+            m[n++] = { q.gearKeys[1], &q, 1 };
+        } else if (!q.key.empty()) {
+            m[n++] = { q.key, &q };
+        }
+    }
+    return ByName(m);
 }
 
-template <class R, class G> constexpr TRatingMember<R, G> Pair(TJsonKey name, double G::*pair)
-{
-    return { name, TRatingPart::Pair, nullptr, pair };
-}
-
-using TStrengthMember = TRatingMember<TStrengthResult, TStrengthGear>;
-using TAccuracyMember = TRatingMember<TAccuracyResult, TAccuracyGear>;
-
-constexpr auto StrengthMembers = []() consteval
-{
-    using R = TStrengthResult;
-    using G = TStrengthGear;
-    const auto S = [](TJsonKey name, double R::*scalar) { return Scalar<R, G>(name, scalar); };
-    const auto P = [](TJsonKey name, double G::*pair) { return Pair<R, G>(name, pair); };
-    return ByName(std::array {
-        S("Ft", &R::Ft),
-        S("v", &R::v),
-        S("KA", &R::KA),
-        S("KV", &R::KV),
-        S("KHbeta", &R::KHbeta),
-        S("KFbeta", &R::KFbeta),
-        S("KHalpha", &R::KHalpha),
-        S("KFalpha", &R::KFalpha),
-        S("ZH", &R::ZH),
-        S("ZE", &R::ZE),
-        S("Zeps", &R::Zeps),
-        S("ZB", &R::ZB),
-        S("ZD", &R::ZD),
-        S("ZL", &R::ZL),
-        S("ZV", &R::ZV),
-        S("ZR", &R::ZR),
-        S("sigmaH0", &R::sigmaH0),
-        S("N", &R::resonanceN),
-        S("cprime", &R::cprime),
-        S("cgammaAlpha", &R::cgammaAlpha),
-        P("sigmaH", &G::sigmaH),
-        P("ZNT", &G::ZNT),
-        P("sigmaHG", &G::sigmaHG),
-        P("SH", &G::SH),
-        P("xE", &G::xE),
-        P("YF", &G::YF),
-        P("YS", &G::YS),
-        P("sFn", &G::sFn),
-        P("hFe", &G::hFe),
-        P("rhoF", &G::rhoF),
-        P("alphaFen", &G::alphaFen),
-        P("den", &G::den),
-        P("sigmaF0", &G::sigmaF0),
-        P("sigmaF", &G::sigmaF),
-        P("YNT", &G::YNT),
-        P("YdeltarelT", &G::YdeltarelT),
-        P("YRrelT", &G::YRrelT),
-        P("YX", &G::YX),
-        P("sigmaFG", &G::sigmaFG),
-        P("SF", &G::SF),
-        TStrengthMember { "status", TRatingPart::Status },
-        TStrengthMember { "reason", TRatingPart::Reason },
-        TStrengthMember { "notes", TRatingPart::Notes },
-        S("Kprime", &R::Kprime),
-        S("fsh", &R::fsh),
-        S("fma", &R::fma),
-        S("B1", &R::B1),
-        S("B2", &R::B2),
-        S("Fbetax", &R::Fbetax),
-        S("RzH", &R::RzH),
-        P("ZW", &G::ZW),
-        TStrengthMember { "faceLoad", TRatingPart::FaceLoad },
-        TStrengthMember { "quality", TRatingPart::Quality },
-        TStrengthMember { "hardness", TRatingPart::Hardness },
-    });
-}
-();
-
-constexpr auto AccuracyMembers = []() consteval
-{
-    using R = TAccuracyResult;
-    using G = TAccuracyGear;
-    const auto S = [](TJsonKey name, double R::*scalar) { return Scalar<R, G>(name, scalar); };
-    const auto P = [](TJsonKey name, double G::*pair) { return Pair<R, G>(name, pair); };
-    return ByName(std::array {
-        TAccuracyMember { "grade", TRatingPart::Grade },
-        P("fpT", &G::fpT),
-        P("FpT", &G::FpT),
-        P("fHalphaT", &G::fHalphaT),
-        P("ffalphaT", &G::ffalphaT),
-        P("FalphaT", &G::FalphaT),
-        P("fHbetaT", &G::fHbetaT),
-        P("ffbetaT", &G::ffbetaT),
-        P("FbetaT", &G::FbetaT),
-        P("FrT", &G::FrT),
-        P("W", &G::W),
-        P("Wupper", &G::Wupper),
-        P("Wlower", &G::Wlower),
-        TAccuracyMember { "k", TRatingPart::Count },
-        S("jbnmin", &R::jbnmin),
-        S("jnmin", &R::jnmin),
-        S("jnmax", &R::jnmax),
-        TAccuracyMember { "reason", TRatingPart::Reason },
-    });
-}
-();
+constexpr auto StrengthMembers = JsonMembers<StrengthQuantities>();
+constexpr auto AccuracyMembers = JsonMembers<AccuracyQuantities>();
 
 // What KHβ assumed: the arrangement, the shaft, s, l and dsh in mm (null where not given) and the
 // flank line's modification; null when the strength was not evaluated.
@@ -462,20 +382,20 @@ void WriteFaceLoad(TJsonWriter& w, const TStrengthResult& s)
     w.EndObject();
 }
 
-// A member that is neither a value nor a pair of values.
-void WriteOwn(TJsonWriter& w, TRatingPart part, const TStrengthResult& s)
+// A member that is not a number.
+void WriteOwn(TJsonWriter& w, TQuantityKind kind, const TStrengthResult& s)
 {
-    switch (part) {
-    case TRatingPart::Status:
+    switch (kind) {
+    case TQuantityKind::Status:
         w.BeginArray();
         w.String(StatusLiteral(s.gear[0].status));
         w.String(StatusLiteral(s.gear[1].status));
         w.EndArray();
         break;
-    case TRatingPart::Reason:
+    case TQuantityKind::Reason:
         w.String(std::string_view(s.reason));
         break;
-    case TRatingPart::Notes: {
+    case TQuantityKind::Notes: {
         // Each note that applies, as {code, text}, in the order of the table.
         w.BeginArray();
         const std::span<const TStrengthNote> notes = StrengthNotes();
@@ -492,16 +412,16 @@ void WriteOwn(TJsonWriter& w, TRatingPart part, const TStrengthResult& s)
         w.EndArray();
         break;
     }
-    case TRatingPart::FaceLoad:
+    case TQuantityKind::FaceLoad:
         WriteFaceLoad(w, s);
         break;
-    case TRatingPart::Quality:
+    case TQuantityKind::Quality:
         w.BeginArray();
         for (const TStrengthGear& g : s.gear)
             g.material.quality ? w.String(std::string_view(QualityWord(*g.material.quality))) : w.Null();
         w.EndArray();
         break;
-    case TRatingPart::Hardness:
+    case TQuantityKind::Hardness:
         // [value, unit] of each gear, null where not known.
         w.BeginArray();
         for (const TStrengthGear& g : s.gear) {
@@ -521,20 +441,20 @@ void WriteOwn(TJsonWriter& w, TRatingPart part, const TStrengthResult& s)
     }
 }
 
-void WriteOwn(TJsonWriter& w, TRatingPart part, const TAccuracyResult& a)
+void WriteOwn(TJsonWriter& w, TQuantityKind kind, const TAccuracyResult& a)
 {
-    switch (part) {
-    case TRatingPart::Grade:
+    switch (kind) {
+    case TQuantityKind::Grade:
         a.Evaluated() ? w.Integer(a.grade) : w.Null();
         break;
-    case TRatingPart::Count:
+    case TQuantityKind::Count:
         // k is 0 where the span check could not be evaluated.
         w.BeginArray();
         for (const TAccuracyGear& g : a.gear)
             g.k > 0 ? w.Integer(g.k) : w.Null();
         w.EndArray();
         break;
-    case TRatingPart::Reason:
+    case TQuantityKind::Reason:
         w.String(std::string_view(a.reason));
         break;
     default:
@@ -542,27 +462,26 @@ void WriteOwn(TJsonWriter& w, TRatingPart part, const TAccuracyResult& a)
     }
 }
 
-template <class R, class G, std::size_t N>
-void WriteRating(TJsonWriter& w, const R& r, const std::array<TRatingMember<R, G>, N>& members)
+template <class R, std::size_t N>
+void WriteRating(TJsonWriter& w, const R& r, const std::array<TQuantityMember<TQuantity<R>>, N>& members)
 {
     w.BeginObject();
-    for (const TRatingMember<R, G>& m : members) {
-        if (m.part == TRatingPart::Reason && r.Evaluated())
+    for (const TQuantityMember<TQuantity<R>>& m : members) {
+        const TQuantity<R>& q = *m.quantity;
+        if (q.kind == TQuantityKind::Reason && r.Evaluated())
             continue;
         w.Key(m.name);
-        switch (m.part) {
-        case TRatingPart::Scalar:
-            Computed(w, r.*m.scalar);
-            break;
-        case TRatingPart::Pair:
+        if (q.kind != TQuantityKind::Number) {
+            WriteOwn(w, q.kind, r);
+        } else if (m.gear >= 0) {
+            Computed(w, q.value(r, std::size_t(m.gear)));
+        } else if (q.perGear) {
             w.BeginArray();
-            Computed(w, r.gear[0].*m.pair);
-            Computed(w, r.gear[1].*m.pair);
+            Computed(w, q.value(r, 0));
+            Computed(w, q.value(r, 1));
             w.EndArray();
-            break;
-        default:
-            WriteOwn(w, m.part, r);
-            break;
+        } else {
+            Computed(w, q.value(r, 0));
         }
     }
     w.EndObject();

@@ -50,16 +50,14 @@ const char* CheckStatusName(TCheckStatus status);
 void WriteChecksJson(TJsonWriter& w, const TDesignChecks& checks);
 TJsonText ChecksJson(const TDesignChecks& checks);
 
-// The load capacity: the scalars Ft v KA KV KHbeta KFbeta KHalpha KFalpha ZH ZE Zeps ZB ZD ZL
-// ZV ZR sigmaH0 and the arrays [pinion, wheel] sigmaH ZNT sigmaHG SH xE YF YS sFn hFe rhoF
-// alphaFen den sigmaF0 sigmaF YNT YdeltarelT YRrelT YX sigmaFG SF status (N, m/s, MPa, mm,
-// degrees). A refused strength has null values, "error" statuses and its "reason".
+// The load capacity: a member for each row of StrengthQuantities (Quantities.h) that has a key
+// (ZB and ZD apart), a value of each gear as an array [pinion, wheel], a number not computed
+// null. A refused strength has null values, "error" statuses and its "reason".
 void WriteStrengthJson(TJsonWriter& w, const TStrengthResult& strength);
 TJsonText StrengthJson(const TStrengthResult& strength);
 
-// The tolerances: "grade" and the arrays [pinion, wheel] fpT FpT fHalphaT ffalphaT FalphaT
-// fHbetaT ffbetaT FbetaT FrT (µm) k W Wupper Wlower (mm), and jbnmin jnmin jnmax (mm); a value
-// not computed (the limits without allowances) is null. One not evaluated has its "reason".
+// The tolerances: a member for each row of AccuracyQuantities (Quantities.h), as the strength's;
+// a value not computed (the limits without allowances) is null. One not evaluated has its "reason".
 void WriteAccuracyJson(TJsonWriter& w, const TAccuracyResult& accuracy);
 TJsonText AccuracyJson(const TAccuracyResult& accuracy);
 

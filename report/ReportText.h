@@ -41,12 +41,6 @@ public:
         return utf8_.data() + used_;
     }
     void Grown(const char* end) { used_ = end - utf8_.constData(); }
-    // The same for whole lines written there, each followed by its '\n', `lines` of them.
-    void GrownLines(const char* end, qsizetype lines)
-    {
-        Grown(end);
-        lines_ += lines;
-    }
     void EndLine()
     {
         *Room(1) = '\n';

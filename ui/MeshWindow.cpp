@@ -1,7 +1,6 @@
 #include "MeshWindow.h"
 
 #include <algorithm>
-#include <bit>
 #include <exception>
 
 #include <QApplication>
@@ -765,11 +764,12 @@ void TMeshWindow::ShowStrength(const std::optional<TStrengthResult>& strength, c
         else
             delete tbStrength->takeItem(r, ColAssessment);
     }
-    // Each gear's result in its own tint: the verdict, the row before the notes.
-    if (strength && strength->Evaluated() && !rows.isEmpty()) {
-        const int verdict = static_cast<int>(rows.size()) - 1 - std::popcount(strength->notes);
-        tbStrength->setItem(verdict, ColStrength1, StatusItem(rows[verdict].gear1, strength->gear[0].status));
-        tbStrength->setItem(verdict, ColStrength2, StatusItem(rows[verdict].gear2, strength->gear[1].status));
+    // Each gear's result in its own tint: the verdict's row.
+    for (int r = 0; r < rows.size(); ++r) {
+        if (rows[r].kind != TQuantityKind::Status)
+            continue;
+        tbStrength->setItem(r, ColStrength1, StatusItem(rows[r].gear1, strength->gear[0].status));
+        tbStrength->setItem(r, ColStrength2, StatusItem(rows[r].gear2, strength->gear[1].status));
     }
     tbStrength->setCurrentItem(nullptr);
     FitHeight(tbStrength);

@@ -17,6 +17,7 @@
 #include "Accuracy.h"
 #include "DesignChecks.h"
 #include "GivenPair.h"
+#include "Quantities.h"
 #include "ReportBlocks.h"
 #include "ReportJson.h"
 #include "ReportTool.h"
@@ -296,6 +297,17 @@ QStringList SingleArgs()
     return { "--m", "2", "--z1", "13", "--z2", "26", "--x1", "0.1", "--x2", "-0.1", "--torque", "11", "--speed",
         "101", "--width", "11", "--material1", "42CrMo4", "--material2", "18CrNiMo7-6", "--grade", "5",
         "--allowance1", "-0.05,-0.1", "--allowance2", "-0.06,-0.12", "--strength" };
+}
+
+// The CSV's strength columns are the rows of StrengthQuantities with a place, in its order.
+TEST_F(StrengthBatch, CsvColumnsAreTheQuantitiesTables)
+{
+    QByteArray want;
+    for (const TQuantityColumn& c : StrengthCsvColumns)
+        want += ',' + QByteArray::fromStdString(CsvColumnName(c));
+    const TToolResult r = RunExecutable({ "--batch", Write(LoadSweep(3)), "--format", "csv", "--strength" });
+    const QByteArray header = r.out.left(r.out.indexOf('\n'));
+    EXPECT_TRUE(header.endsWith(",span_2" + want + ",message")) << header.toStdString();
 }
 
 TEST_F(StrengthBatch, CsvColumnsSameBytesForAnyNumberOfThreads)
