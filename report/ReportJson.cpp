@@ -50,23 +50,6 @@ constexpr TRecordDoubleField DoubleFields[] = {
 };
 static_assert(std::size(DoubleFields) == 36, "every double field of TMeshCalc is written");
 
-// The values the checks' object and the record both hold, bit for bit, by construction: the
-// checks are written first and keep their texts, which the record copies (TJsonRun::NumberAgain).
-enum TSharedSlot : int { SharedEps, SharedSa1, SharedSa2, SharedX1, SharedX2, SharedCount };
-constexpr int NotShared = -1;
-using TSharedNumbers = std::array<TJsonNumberText, SharedCount>;
-
-// The slot of a record field that a check repeats, or NotShared.
-constexpr int SharedSlotOf(double TMeshCalc::*field)
-{
-    return field == &TMeshCalc::eps ? SharedEps
-        : field == &TMeshCalc::sg1  ? SharedSa1
-        : field == &TMeshCalc::sg2  ? SharedSa2
-        : field == &TMeshCalc::ksi1 ? SharedX1
-        : field == &TMeshCalc::ksi2 ? SharedX2
-                                    : NotShared;
-}
-
 // A member of the record: a double field, or one of the tooth numbers.
 struct TRecordMember {
     TJsonKey name;
@@ -147,38 +130,18 @@ const TJsonLiteral& StatusLiteral(TCheckStatus s) { return StatusLiterals[Status
 
 } // namespace
 
-namespace {
-
-// The record, the values the checks repeat copied from their texts kept in `shared` (an empty
-// slot: written as any other).
-void WriteRecordJsonWith(TJsonWriter& w, const TMeshCalc& c, const TSharedNumbers& shared)
+void WriteRecordJson(TJsonWriter& w, const TMeshCalc& c)
 {
-    // The members one after another as the table gives them, with no loop over it, in the room
-    // asked for once.
-    TJsonRun run(w, qsizetype(RecordMembers.size()) + 2);
-    run.BeginObject();
-    [&]<std::size_t... I>(std::index_sequence<I...>)
-    {
-        const auto member = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) {
-            constexpr const TRecordMember& m = RecordMembers[J];
-            run.Key(m.name);
-            if constexpr (m.number == nullptr) {
-                run.Integer(c.*m.integer);
-            } else if constexpr (constexpr int slot = SharedSlotOf(m.number); slot != NotShared) {
-                run.NumberAgain(c.*m.number, shared[std::size_t(slot)]);
-            } else {
-                run.Number(c.*m.number);
-            }
-        };
-        (member(std::integral_constant<std::size_t, I>()), ...);
+    w.BeginObject();
+    for (const TRecordMember& m : RecordMembers) {
+        w.Key(m.name);
+        if (m.number)
+            w.Number(c.*m.number);
+        else
+            w.Integer(c.*m.integer);
     }
-    (std::make_index_sequence<RecordMembers.size()>());
-    run.EndObject();
+    w.EndObject();
 }
-
-} // namespace
-
-void WriteRecordJson(TJsonWriter& w, const TMeshCalc& c) { WriteRecordJsonWith(w, c, TSharedNumbers {}); }
 
 TJsonText RecordJson(const TMeshCalc& c)
 {
@@ -195,7 +158,6 @@ template <class C> struct TCheckMember {
     TCheckPart part = TCheckPart::Value;
     double C::*value = nullptr;
     std::int32_t C::*count = nullptr;
-    int shared = NotShared; // the slot of a value the record repeats (of gear 1; gear 2's follows)
 };
 
 // The members of a check of one gear ("gear" among them) or of the pair, in the order of names.
@@ -211,15 +173,15 @@ consteval auto CheckMembers(const TCheckMember<C> (&values)[N])
     return ByName(m);
 }
 
-template <class C> constexpr TCheckMember<C> Value(TJsonKey name, double C::*value, int shared = NotShared)
+template <class C> constexpr TCheckMember<C> Value(TJsonKey name, double C::*value)
 {
-    return { name, TCheckPart::Value, value, nullptr, shared };
+    return { name, TCheckPart::Value, value };
 }
 
 constexpr auto UndercutMembers = CheckMembers<TUndercutCheck, true>(
-    { Value("x", &TUndercutCheck::x, SharedX1), Value("x_min", &TUndercutCheck::xMin) });
+    { Value("x", &TUndercutCheck::x), Value("x_min", &TUndercutCheck::xMin) });
 constexpr auto TipThicknessMembers = CheckMembers<TTipThicknessCheck, true>(
-    { Value("sa", &TTipThicknessCheck::sa, SharedSa1), Value("sa_m", &TTipThicknessCheck::saM) });
+    { Value("sa", &TTipThicknessCheck::sa), Value("sa_m", &TTipThicknessCheck::saM) });
 constexpr auto InterferenceMembers = CheckMembers<TInterferenceCheck, true>(
     { Value("dNf", &TInterferenceCheck::dNf), Value("dFf", &TInterferenceCheck::dFf) });
 constexpr auto ClearanceMembers = CheckMembers<TClearanceCheck, true>({ Value("c", &TClearanceCheck::c) });
@@ -227,14 +189,13 @@ constexpr auto SpanMembers
     = CheckMembers<TSpanCheck, true>({ { "k", TCheckPart::Count, nullptr, &TSpanCheck::k },
         Value("W", &TSpanCheck::W), Value("dW", &TSpanCheck::dW) });
 constexpr auto ContactRatioMembers
-    = CheckMembers<TContactRatioCheck, false>({ Value("eps", &TContactRatioCheck::eps, SharedEps) });
+    = CheckMembers<TContactRatioCheck, false>({ Value("eps", &TContactRatioCheck::eps) });
 constexpr auto BacklashMembers = CheckMembers<TBacklashCheck, false>(
     { Value("jt", &TBacklashCheck::jt), Value("jn", &TBacklashCheck::jn) });
 
-// The member `m` of a check's object, chosen at compile time, into the writer or a run of it; a
-// value the record repeats keeps its text in `shared`.
-template <const auto& Members, std::size_t I, bool Evaluated, class W, class C>
-void WriteCheckMember(W& w, const C& check, int gear, TSharedNumbers& shared)
+// The member `m` of a check's object, chosen at compile time.
+template <const auto& Members, std::size_t I, bool Evaluated, class C>
+void WriteCheckMember(TJsonWriter& w, const C& check, int gear)
 {
     constexpr const TCheckMember<C>& m = Members[I];
     if constexpr (m.part == TCheckPart::Reason) {
@@ -245,9 +206,7 @@ void WriteCheckMember(W& w, const C& check, int gear, TSharedNumbers& shared)
         return;
     }
     w.Key(m.name);
-    if constexpr (m.part == TCheckPart::Value && Evaluated && m.shared != NotShared)
-        shared[std::size_t(m.shared + std::max(gear, 1) - 1)] = w.NumberKept(check.*m.value); // in a run
-    else if constexpr (m.part == TCheckPart::Value)
+    if constexpr (m.part == TCheckPart::Value)
         Evaluated ? w.Number(check.*m.value) : w.Null();
     else if constexpr (m.part == TCheckPart::Count)
         Evaluated ? w.Integer(check.*m.count) : w.Null();
@@ -257,46 +216,35 @@ void WriteCheckMember(W& w, const C& check, int gear, TSharedNumbers& shared)
         w.String(StatusLiteral(check.status));
 }
 
-template <const auto& Members, bool Evaluated, class W, class C>
-void WriteCheckObject(W& w, const C& check, int gear, TSharedNumbers& shared)
+template <const auto& Members, bool Evaluated, class C>
+void WriteCheckObject(TJsonWriter& w, const C& check, int gear)
 {
     w.BeginObject();
     [&]<std::size_t... I>(std::index_sequence<I...>)
     {
-        (WriteCheckMember<Members, I, Evaluated>(w, check, gear, shared), ...);
+        (WriteCheckMember<Members, I, Evaluated>(w, check, gear), ...);
     }
     (std::make_index_sequence<Members.size()>());
     w.EndObject();
 }
 
-// A check's object, its members one after another as the table gives them, with no loop over the
-// table; `gear` is 1 or 2 for a check of one gear. An evaluated one has no text to escape: its
-// room is asked for once.
-template <const auto& Members, class C>
-void WriteCheck(TJsonWriter& w, const C& check, int gear, TSharedNumbers& shared)
+// A check's object, its members one after another as the table gives them; `gear` is 1 or 2 for a
+// check of one gear.
+template <const auto& Members, class C> void WriteCheck(TJsonWriter& w, const C& check, int gear)
 {
-    if (check.Evaluated()) {
-        TJsonRun run(w, qsizetype(Members.size()) + 2);
-        WriteCheckObject<Members, true>(run, check, gear, shared);
-    } else {
-        WriteCheckObject<Members, false>(w, check, gear, shared);
-    }
+    if (check.Evaluated())
+        WriteCheckObject<Members, true>(w, check, gear);
+    else
+        WriteCheckObject<Members, false>(w, check, gear);
 }
 
-// The same in a run where every check is evaluated.
 template <const auto& Members, class C>
-void WriteCheck(TJsonRun& run, const C& check, int gear, TSharedNumbers& shared)
-{
-    WriteCheckObject<Members, true>(run, check, gear, shared);
-}
-
-template <const auto& Members, class W, class C>
-void WritePerGear(W& w, const TJsonKey& name, const std::array<C, 2>& checks, TSharedNumbers& shared)
+void WritePerGear(TJsonWriter& w, const TJsonKey& name, const std::array<C, 2>& checks)
 {
     w.Key(name);
     w.BeginArray();
-    WriteCheck<Members>(w, checks[0], 1, shared);
-    WriteCheck<Members>(w, checks[1], 2, shared);
+    WriteCheck<Members>(w, checks[0], 1);
+    WriteCheck<Members>(w, checks[1], 2);
     w.EndArray();
 }
 
@@ -306,58 +254,22 @@ constexpr TJsonKey SpanKey = "span";
 constexpr TJsonKey TipThicknessKey = "tip_thickness";
 constexpr TJsonKey UndercutKey = "undercut";
 
-template <class W> void WriteChecksObject(W& w, const TDesignChecks& r, TSharedNumbers& shared)
-{
-    // In the order of the names.
-    w.BeginObject();
-    w.Key(BacklashKey);
-    WriteCheck<BacklashMembers>(w, r.backlash, 0, shared);
-    WritePerGear<ClearanceMembers>(w, ClearanceKey, r.clearance, shared);
-    w.Key(ContactRatioKey);
-    WriteCheck<ContactRatioMembers>(w, r.contactRatio, 0, shared);
-    WritePerGear<InterferenceMembers>(w, InterferenceKey, r.interference, shared);
-    WritePerGear<SpanMembers>(w, SpanKey, r.span, shared);
-    WritePerGear<TipThicknessMembers>(w, TipThicknessKey, r.tipThickness, shared);
-    WritePerGear<UndercutMembers>(w, UndercutKey, r.undercut, shared);
-    w.EndObject();
-}
-
-// The names, values, begins and ends of the checks' object, every check evaluated.
-constexpr qsizetype ChecksItems = [] {
-    const auto object = [](std::size_t members) { return qsizetype(members) + 2; };
-    const auto perGear = [&](std::size_t members) { return 3 + 2 * object(members); }; // name, [ ]
-    return 2 + 2 + object(BacklashMembers.size()) + object(ContactRatioMembers.size())
-        + perGear(ClearanceMembers.size()) + perGear(InterferenceMembers.size()) + perGear(SpanMembers.size())
-        + perGear(TipThicknessMembers.size()) + perGear(UndercutMembers.size());
-}();
-
-bool AllEvaluated(const TDesignChecks& r)
-{
-    bool all = r.contactRatio.Evaluated() && r.backlash.Evaluated();
-    for (std::size_t i = 0; i < 2; ++i)
-        all = all && r.undercut[i].Evaluated() && r.tipThickness[i].Evaluated()
-            && r.interference[i].Evaluated() && r.clearance[i].Evaluated() && r.span[i].Evaluated();
-    return all;
-}
-
-// The checks' object, the texts of the values the record repeats kept in `shared`.
-void WriteChecksJsonWith(TJsonWriter& w, const TDesignChecks& r, TSharedNumbers& shared)
-{
-    // Every check evaluated (no reason to escape): the whole object in the room asked for once.
-    if (AllEvaluated(r)) {
-        TJsonRun run(w, ChecksItems);
-        WriteChecksObject(run, r, shared);
-    } else {
-        WriteChecksObject(w, r, shared);
-    }
-}
-
 } // namespace
 
 void WriteChecksJson(TJsonWriter& w, const TDesignChecks& r)
 {
-    TSharedNumbers unused;
-    WriteChecksJsonWith(w, r, unused);
+    // In the order of the names.
+    w.BeginObject();
+    w.Key(BacklashKey);
+    WriteCheck<BacklashMembers>(w, r.backlash, 0);
+    WritePerGear<ClearanceMembers>(w, ClearanceKey, r.clearance);
+    w.Key(ContactRatioKey);
+    WriteCheck<ContactRatioMembers>(w, r.contactRatio, 0);
+    WritePerGear<InterferenceMembers>(w, InterferenceKey, r.interference);
+    WritePerGear<SpanMembers>(w, SpanKey, r.span);
+    WritePerGear<TipThicknessMembers>(w, TipThicknessKey, r.tipThickness);
+    WritePerGear<UndercutMembers>(w, UndercutKey, r.undercut);
+    w.EndObject();
 }
 
 TJsonText ChecksJson(const TDesignChecks& r)
@@ -680,20 +592,16 @@ void WriteReportJsonOf(TJsonWriter& w, const TMeshCalc& calc, const TLines& repo
         w.Key(AccuracyKey);
         WriteAccuracyJson(w, *extras.accuracy);
     }
-    // The checks keep the texts of the values the record repeats. Between the last of them and the
-    // record lie at least the rest of the undercut's object and the messages' name, more than
-    // TJsonNumberText::KeptDistance bytes.
-    TSharedNumbers shared {};
     if (checks) {
         w.Key(ChecksKey);
-        WriteChecksJsonWith(w, *checks, shared);
+        WriteChecksJson(w, *checks);
     }
     WriteLines(w, "messages", messages);
     w.Key(RecordKey);
     if (extras.noRecord)
         w.Null();
     else
-        WriteRecordJsonWith(w, calc, shared);
+        WriteRecordJson(w, calc);
     WriteLines(w, "report", report);
     if (extras.row) {
         w.Key(RowKey);
