@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -166,8 +167,8 @@ struct TDecimal {
     return true;
 }
 
-// An extended number's digits, from its bytes.
-bool FastDecimal(long double value, TDecimal& out)
+// An extended number's digits, from its bytes where the caller stored it.
+[[gnu::always_inline]] inline bool FastDecimal(const long double& value, TDecimal& out)
 {
     std::uint64_t significand = 0;
     std::uint16_t signExponent = 0;
@@ -179,6 +180,24 @@ bool FastDecimal(long double value, TDecimal& out)
     if (!(significand & LeadingBit))
         return false;
     return FastDecimalOf(significand, (signExponent & 0x7fff) - ExtBias, signExponent >> 15, out);
+}
+
+// A double's digits, from its bits: a double converts to an extended number exactly, with its
+// 53-bit significand at the top of the 64 bits, so the digits are the same. Its bits come from a
+// register; an extended number made of it would be stored by the x87 and read back at once, and
+// the load waits for that store (0.2 µs of a text batch case, whose numbers are mostly doubles).
+constexpr int DoubleBias = 1023;
+constexpr int DoubleFractionBits = 52;
+constexpr int DoubleExponentMask = 0x7ff;
+[[gnu::always_inline]] inline bool FastDecimal(double value, TDecimal& out)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const int biased = int(bits >> DoubleFractionBits) & DoubleExponentMask;
+    if (biased == 0 || biased == DoubleExponentMask) // zero, denormals, infinities, NaNs
+        return false;
+    const std::uint64_t fraction = bits & ((std::uint64_t(1) << DoubleFractionBits) - 1);
+    const std::uint64_t significand = (fraction << (SignificandBits - 1 - DoubleFractionBits)) | LeadingBit;
+    return FastDecimalOf(significand, biased - DoubleBias, bits >> 63, out);
 }
 
 // The 18 digits of the library's conversion as a decimal.
@@ -194,7 +213,7 @@ TDecimal LibcDecimal(long double value)
     return x;
 }
 
-TDecimal Exact(long double value)
+template <class Value> TDecimal Exact(const Value& value)
 {
     TDecimal d;
     if (FastDecimal(value, d))
@@ -204,7 +223,7 @@ TDecimal Exact(long double value)
 
 // q / 10^k for k = 0..18: each a division by a constant, which the compiler makes a
 // multiplication.
-std::uint64_t DividedByPow10(std::uint64_t q, int k)
+inline std::uint64_t DividedByPow10(std::uint64_t q, int k)
 {
     switch (k) {
     case 0: return q;
@@ -440,7 +459,8 @@ template <class Text> void WriteScientific(Text& s, const TSpelled& d, int expDi
 // exact path writes them in the same places: the integer part, the separator, the zeros after it
 // for exp < 0, the decimals and the zeros padding them to `digits`. Elsewhere it returns false,
 // with nothing written.
-template <class Text> bool WritePlainFixed(Text& s, long double value, int precision, int digits, QChar sep)
+template <class Text, class Value>
+bool WritePlainFixed(Text& s, const Value& value, int precision, int digits, QChar sep)
 {
     TDecimal x;
     if (!FastDecimal(value, x) || x.exp > precision)
@@ -477,8 +497,8 @@ template <class Text> bool WritePlainFixed(Text& s, long double value, int preci
 // The general form's fast path likewise: the `precision` digits rounded once, their trailing zeros
 // dropped, where the value is in the fast range, is written without the scientific form
 // (-3 <= exp <= precision) and the rounding does not carry into a new first digit.
-template <class Text>
-bool WritePlainGeneral(Text& s, long double value, int precision, QChar sep)
+template <class Text, class Value>
+bool WritePlainGeneral(Text& s, const Value& value, int precision, QChar sep)
 {
     TDecimal x;
     if (!FastDecimal(value, x) || x.exp > precision || x.exp < -3)
@@ -510,7 +530,8 @@ bool WritePlainGeneral(Text& s, long double value, int precision, QChar sep)
 }
 
 // The fixed form: the fast path, else the exact one.
-template <class Text> void WriteFixed(Text& s, long double value, int precision, int digits, QChar sep)
+template <class Text, class Value>
+void WriteFixed(Text& s, const Value& value, int precision, int digits, QChar sep)
 {
     precision = ClampPrecision(precision);
     digits = std::clamp(digits, 0, MaxDigits);
@@ -547,7 +568,8 @@ template <class Text> void WriteFixed(Text& s, long double value, int precision,
     }
 }
 
-template <class Text> void WriteGeneral(Text& s, long double value, int precision, int digits, QChar sep)
+template <class Text, class Value>
+void WriteGeneral(Text& s, const Value& value, int precision, int digits, QChar sep)
 {
     precision = ClampPrecision(precision);
     if (WritePlainGeneral(s, value, precision, sep))
@@ -686,16 +708,40 @@ void AppendGeneral(QString& out, long double value, int precision, int digits, Q
     s.AppendTo(out);
 }
 
-char* WriteFixedUtf8(char* out, long double value, int precision, int digits, QChar sep)
+namespace {
+
+template <class Value> char* FixedUtf8(char* out, const Value& value, int precision, int digits, QChar sep)
 {
     TUtf8Text s(out);
     WriteFixed(s, value, precision, digits, sep);
     return s.End();
 }
 
-char* WriteGeneralUtf8(char* out, long double value, int precision, int digits, QChar sep)
+template <class Value> char* GeneralUtf8(char* out, const Value& value, int precision, int digits, QChar sep)
 {
     TUtf8Text s(out);
     WriteGeneral(s, value, precision, digits, sep);
     return s.End();
+}
+
+} // namespace
+
+char* WriteFixedUtf8(char* out, const long double& value, int precision, int digits, QChar sep)
+{
+    return FixedUtf8(out, value, precision, digits, sep);
+}
+
+char* WriteFixedUtf8(char* out, double value, int precision, int digits, QChar sep)
+{
+    return FixedUtf8(out, value, precision, digits, sep);
+}
+
+char* WriteGeneralUtf8(char* out, const long double& value, int precision, int digits, QChar sep)
+{
+    return GeneralUtf8(out, value, precision, digits, sep);
+}
+
+char* WriteGeneralUtf8(char* out, double value, int precision, int digits, QChar sep)
+{
+    return GeneralUtf8(out, value, precision, digits, sep);
 }

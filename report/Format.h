@@ -22,8 +22,12 @@ void AppendGeneral(QString& out, long double value, int precision, int digits, Q
 // The same texts in UTF-8, written at `out`, which has room for MaxNumberBytes; the end of what
 // was written. The bytes are those of the QString's toUtf8().
 inline constexpr int MaxNumberBytes = 48;
-char* WriteFixedUtf8(char* out, long double value, int precision, int digits, QChar sep = u'.');
-char* WriteGeneralUtf8(char* out, long double value, int precision, int digits, QChar sep = u'.');
+// A double gives the text of the extended number it converts to; its overloads read its bits
+// without converting it (Format.cpp, FastDecimal).
+char* WriteFixedUtf8(char* out, const long double& value, int precision, int digits, QChar sep = u'.');
+char* WriteGeneralUtf8(char* out, const long double& value, int precision, int digits, QChar sep = u'.');
+char* WriteFixedUtf8(char* out, double value, int precision, int digits, QChar sep = u'.');
+char* WriteGeneralUtf8(char* out, double value, int precision, int digits, QChar sep = u'.');
 
 // The UTF-8 of `text` written at `out`, which has room for 3 bytes a character: the bytes of
 // text.toUtf8(). The end of what was written.

@@ -54,14 +54,14 @@ public:
         out_.Grown(std::to_chars(at, at + IntBytes, value).ptr);
         return *this;
     }
-    // F(5, digits) of v
-    TLine& Fixed(const char* label, long double v, int digits = 2)
+    // F(5, digits) of v, a double or an extended number
+    template <class Value> TLine& Fixed(const char* label, Value v, int digits = 2)
     {
         out_.Grown(WriteFixedUtf8(Label(out_.Room(LabelRoom + MaxNumberBytes), label), v, 5, digits, sep_));
         return *this;
     }
-    // G(precision, expDigits) of v
-    TLine& General(const char* label, long double v, int precision, int expDigits = 1)
+    // G(precision, expDigits) of v, a double or an extended number
+    template <class Value> TLine& General(const char* label, Value v, int precision, int expDigits = 1)
     {
         out_.Grown(
             WriteGeneralUtf8(Label(out_.Room(LabelRoom + MaxNumberBytes), label), v, precision, expDigits, sep_));

@@ -125,10 +125,9 @@ TEST(ReportText, NumbersInUtf8AreTheFormatsBytes)
     }
 }
 
-// Doubles in UTF-8 give the bytes of the QString formats of the extended numbers they convert to:
-// random bit patterns (every exponent, denormals, infinities and NaNs among them) and the edges of
-// the fast range.
-TEST(ReportText, DoublesInUtf8AreTheFormatsBytes)
+// A double is written as the extended number it converts to: from random bit patterns (every
+// exponent, denormals, infinities and NaNs among them) and the edges of the fast range.
+TEST(ReportText, ADoubleIsWrittenAsItsExtendedNumber)
 {
     std::mt19937_64 random(20261225);
     std::vector<double> values = { 0.0, -0.0, 5e-324, -2.2250738585072014e-308, 1.7976931348623157e308,
@@ -151,16 +150,16 @@ TEST(ReportText, DoublesInUtf8AreTheFormatsBytes)
         const int precision = 2 + int(bits % 17), digits = int(bits >> 7) % 19;
         const long double extended = v;
         ASSERT_EQ(bytes([&](char* b) { return WriteFixedUtf8(b, v, precision, digits); }),
-            FormatFixed(extended, precision, digits).toUtf8())
+            bytes([&](char* b) { return WriteFixedUtf8(b, extended, precision, digits); }))
             << v << " F " << precision << ',' << digits;
         ASSERT_EQ(bytes([&](char* b) { return WriteGeneralUtf8(b, v, precision, digits % 5, u','); }),
-            FormatGeneral(extended, precision, digits % 5, u',').toUtf8())
+            bytes([&](char* b) { return WriteGeneralUtf8(b, extended, precision, digits % 5, u','); }))
             << v << " G " << precision << ',' << digits % 5;
     }
 }
 
-// The UTF-8 writers and the QString formats are one writer on two outputs. Both must give the
-// same text for every value: random doubles and
+// The UTF-8 writers and the QString formats are one writer on two outputs, with the double's
+// overloads beside the extended number's. Both must give the same text for every value: random doubles and
 // extended numbers of a report's magnitudes and of every exponent, ties at each number of
 // decimals (exact in binary, and extended numbers whose 18 digits round to a tie), values next to
 // a carry into a new first digit, to the scientific form, to the general form's 10^-4 and to the
