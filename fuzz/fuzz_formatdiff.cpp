@@ -89,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         == general.toUtf8());
     const double d = static_cast<double>(value);
     Check(QByteArray(utf8, WriteFixedUtf8(utf8, d, precision, digits, sep) - utf8)
-        == FormatFixed(d, precision, digits, sep).toUtf8());
+        == ReferenceFixed(d, precision, digits, sep).toUtf8());
     Check(QByteArray(utf8, WriteGeneralUtf8(utf8, d, precision, expDigits, sep) - utf8)
-        == FormatGeneral(d, precision, expDigits, sep).toUtf8());
+        == ReferenceGeneral(d, precision, expDigits, sep).toUtf8());
     return 0;
 }

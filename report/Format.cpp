@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <type_traits>
 #include <locale.h>
 
 #include "DigitPairs.h"
@@ -168,18 +167,14 @@ struct TDecimal {
     return true;
 }
 
-// An extended number's digits, read from its bytes in memory.
+// An extended number's digits, from its bytes where the caller stored it.
 [[gnu::always_inline]] inline bool FastDecimal(const long double& value, TDecimal& out)
 {
     std::uint64_t significand = 0;
     std::uint16_t signExponent = 0;
     std::memcpy(&significand, &value, sizeof significand);
-    // Exactly the two bytes: a wider load, which the compiler would otherwise make of the copy,
-    // reaches past the 10 bytes the x87 stored and so waits for the store to reach memory.
-    const auto* const bytes = reinterpret_cast<const unsigned char*>(&value);
-    asm("movzwl %1, %k0"
-        : "=r"(signExponent)
-        : "m"(*reinterpret_cast<const std::uint16_t*>(bytes + sizeof significand)));
+    std::memcpy(&signExponent, reinterpret_cast<const unsigned char*>(&value) + sizeof significand,
+        sizeof signExponent);
     // Without its leading bit an encoding is zero, a denormal or not canonical: the library's.
     // Infinities and NaNs have b = 16384, outside the fast range.
     if (!(significand & LeadingBit))
@@ -187,9 +182,10 @@ struct TDecimal {
     return FastDecimalOf(significand, (signExponent & 0x7fff) - ExtBias, signExponent >> 15, out);
 }
 
-// A double's digits, from its bits in a register: a double converts to an extended number
-// exactly, with its 53-bit significand at the top of the 64 bits, so the digits are the same.
-// Reading a stored extended number instead waits for the x87 store to reach memory.
+// A double's digits, from its bits: a double converts to an extended number exactly, with its
+// 53-bit significand at the top of the 64 bits, so the digits are the same. Its bits come from a
+// register; an extended number made of it would be stored by the x87 and read back at once, and
+// the load waits for that store (0.2 µs of a text batch case, whose numbers are mostly doubles).
 constexpr int DoubleBias = 1023;
 constexpr int DoubleFractionBits = 52;
 constexpr int DoubleExponentMask = 0x7ff;
@@ -217,7 +213,7 @@ TDecimal LibcDecimal(long double value)
     return x;
 }
 
-template <class Value> inline TDecimal Exact(const Value& value)
+template <class Value> TDecimal Exact(const Value& value)
 {
     TDecimal d;
     if (FastDecimal(value, d))
@@ -227,7 +223,7 @@ template <class Value> inline TDecimal Exact(const Value& value)
 
 // q / 10^k for k = 0..18: each a division by a constant, which the compiler makes a
 // multiplication.
-std::uint64_t DividedByPow10(std::uint64_t q, int k)
+inline std::uint64_t DividedByPow10(std::uint64_t q, int k)
 {
     switch (k) {
     case 0: return q;
@@ -453,11 +449,16 @@ template <class Text> void WriteScientific(Text& s, const TSpelled& d, int expDi
     s.PutNumber(std::abs(e), std::max(expDigits, 1));
 }
 
-// The plain forms of a value of the fast range, the common case of every report: the kept
-// digits of its 18 rounded as one integer and split at the separator, as the general writers
-// below would write them. False, and nothing written, where those are needed: a value outside
-// the fast range, one that keeps no digit, the scientific form, and a carry into a new first
-// digit (99.996 to 100.00), which moves the exponent.
+// The fixed form's fast path, for a value of the fast range (every number of a report but the
+// rarest): its n kept digits are the 18 exact ones rounded once, as one integer, and split at the
+// separator. It applies where the exact path below would not change that integer again: the value
+// is in the fast range (its 18 digits are those Exact gives), it keeps at least one digit
+// (n = min(exp + digits, precision) >= 1), it is not written in the scientific form
+// (exp <= precision) and the rounding does not carry into a new first digit (99.996 to 100.00,
+// which moves the exponent). There Round gives the same n digits and leaves exp as it is, and the
+// exact path writes them in the same places: the integer part, the separator, the zeros after it
+// for exp < 0, the decimals and the zeros padding them to `digits`. Elsewhere it returns false,
+// with nothing written.
 template <class Text, class Value>
 bool WritePlainFixed(Text& s, const Value& value, int precision, int digits, QChar sep)
 {
@@ -493,6 +494,9 @@ bool WritePlainFixed(Text& s, const Value& value, int precision, int digits, QCh
     return true;
 }
 
+// The general form's fast path likewise: the `precision` digits rounded once, their trailing zeros
+// dropped, where the value is in the fast range, is written without the scientific form
+// (-3 <= exp <= precision) and the rounding does not carry into a new first digit.
 template <class Text, class Value>
 bool WritePlainGeneral(Text& s, const Value& value, int precision, QChar sep)
 {
@@ -525,255 +529,7 @@ bool WritePlainGeneral(Text& s, const Value& value, int precision, QChar sep)
     return true;
 }
 
-// ---- The short plain forms in UTF-8 ----------------------------------------------------------
-//
-// Most numbers of a report and of its tables keep at most 8 digits, with at most 8 places after
-// the separator up to the last of them. The UTF-8 writers take those without a loop or a branch
-// on the digits: the kept digits are one quotient of the 18 (with half a unit of the last kept
-// digit added, the rounding of WritePlainFixed and WritePlainGeneral) by a power of ten, made by
-// a multiplication, spelled at once as a word of 8 ASCII digits; the integer part and the places
-// after the separator are that word shifted, and each is stored as a whole word. The stores reach
-// past the text's end, inside the caller's room of MaxNumberBytes. Every other number goes to
-// WriteFixed and WriteGeneral.
-
-using TWord = std::uint64_t; // eight ASCII digits, the first in the lowest byte
-constexpr int WordDigits = 8;
-constexpr TWord ZeroWord = 0x3030303030303030ULL; // "00000000"
-
-// floor(x / 10^c) = (x * Multiplier) >> (64 + shift) for every x below 2^61 (above every q plus
-// half a unit, < 1.5 * 10^18), with shift = floor(log2 10^c) and Multiplier = ceil(2^(64 +
-// shift) / 10^c). Writing x = a * 10^c + r: x * M / 2^(64 + shift) = a + (r + x * e / 2^(64 +
-// shift)) / 10^c, e = M * 10^c - 2^(64 + shift) < 10^c, so the floor is a while x * e < 2^(64 +
-// shift), which x < 2^61 and e < 10^c < 2^(shift + 1) give.
-constexpr int QuotientBits = 61;
-struct TReciprocal {
-    std::uint64_t multiplier;
-    int shift;
-};
-constexpr std::array<TReciprocal, MaxDigits + 1> Reciprocals = [] {
-    std::array<TReciprocal, MaxDigits + 1> r {};
-    for (int c = 1; c <= MaxDigits; ++c) {
-        const U128 d = Pow10(c);
-        int shift = 0;
-        while ((U128(2) << shift) <= d)
-            ++shift;
-        const U128 two = U128(1) << (64 + shift);
-        r[std::size_t(c)] = { std::uint64_t((two + d - 1) / d), shift };
-    }
-    return r;
-}();
-constexpr bool ReciprocalsHold()
-{
-    for (int c = 1; c <= MaxDigits; ++c) {
-        const U128 d = Pow10(c);
-        const TReciprocal& r = Reciprocals[std::size_t(c)];
-        const U128 two = U128(1) << (64 + r.shift);
-        const U128 e = U128(r.multiplier) * d - two;
-        if ((U128(1) << r.shift) > d || d >= (U128(2) << r.shift) || U128(r.multiplier) * d < two || e >= d
-            || (e << QuotientBits) > two)
-            return false;
-    }
-    return Pow10(MaxDigits) + Pow10(MaxDigits) / 2 < (std::uint64_t(1) << QuotientBits);
-}
-static_assert(ReciprocalsHold(), "each quotient by a power of ten is exact below 2^61");
-
-// x / 10^c for x < 2^61 and c = 1..18.
-inline std::uint64_t Quotient(std::uint64_t x, int c)
-{
-    const TReciprocal& r = Reciprocals[std::size_t(c)];
-    return std::uint64_t((U128(x) * r.multiplier) >> 64) >> r.shift;
-}
-
-// Half a unit of the last kept digit when `cut` digits of the 18 are dropped; none when none is.
-constexpr std::array<std::uint64_t, MaxDigits + 1> HalfUnits = [] {
-    std::array<std::uint64_t, MaxDigits + 1> h {};
-    for (int cut = 1; cut <= MaxDigits; ++cut)
-        h[std::size_t(cut)] = Pow10(cut) / 2;
-    return h;
-}();
-
-// The separator as the UTF-8 it is written in, 1 to 3 bytes (a lone surrogate gives what Qt's
-// encoder writes for it, one byte), in the low bytes of a word that stays in a register.
-struct TSeparator {
-    std::uint32_t bytes;
-    int size;
-};
-
-[[gnu::noinline]] TSeparator EncodedSeparator(QChar sep)
-{
-    char utf8[4] = {};
-    const int size = int(PutUtf8(utf8, QStringView(&sep, 1)) - utf8);
-    std::uint32_t bytes = 0;
-    std::memcpy(&bytes, utf8, sizeof bytes);
-    return { bytes, size };
-}
-
-inline TSeparator SeparatorOf(QChar sep)
-{
-    return sep.unicode() < 0x80 ? TSeparator { sep.unicode(), 1 } : EncodedSeparator(sep);
-}
-
-// The 8 digits of v < 10^8 as a word, zeros in front: four pairs from the table of pairs, each
-// found by two quotients by 100 and 10^4 that do not wait for each other.
-inline TWord EightDigits(std::uint32_t v)
-{
-    constexpr std::uint32_t Ten4 = 10000;
-    const std::uint32_t high = v / Ten4, low = v % Ten4;
-    const auto pair = [](std::uint32_t i) {
-        std::uint16_t p = 0;
-        std::memcpy(&p, &DigitPairs[2 * i], sizeof p);
-        return TWord(p);
-    };
-    return pair(high / 100) | pair(high % 100) << 16 | pair(low / 100) << 32 | pair(low % 100) << 48;
-}
-
-inline char* PutWord(char* at, TWord w)
-{
-    std::memcpy(at, &w, sizeof w);
-    return at;
-}
-
-// A value of the fast range kept to at most 8 digits, with at most 8 digit places after the
-// separator up to its last kept digit: its integer part and those places, as words.
-struct TShortParts {
-    bool negative;
-    int intDigits; // 1..8: "0" for exp <= 0
-    TWord integer; // its digits in the low intDigits bytes
-    TWord fraction; // the 8 places after the separator, zeros past the kept digits
-};
-
-// The high bytes of a word from the `bytes`-th on as zero digits (bytes 0..8).
-constexpr std::array<TWord, WordDigits + 1> ZerosFrom = [] {
-    std::array<TWord, WordDigits + 1> z {};
-    for (int b = 0; b < WordDigits; ++b)
-        z[std::size_t(b)] = ZeroWord & ~((TWord(1) << (8 * b)) - 1);
-    return z;
-}();
-
-// The parts of n kept digits (1..8), spelled as a word with zeros in front, of which exp stand
-// before the separator (exp <= n, at most 8 places after it): the integer part is their first
-// exp, the places after the separator are the last n - exp with the zeros of the front before
-// them when exp < 0.
-[[gnu::always_inline]] inline TShortParts PartsOf(bool negative, TWord digits, int n, int exp)
-{
-    const int after = n - exp;
-    TShortParts p;
-    p.negative = negative;
-    p.intDigits = std::max(exp, 1);
-    p.integer = exp > 0 ? digits >> (8 * (WordDigits - n)) : ZeroWord;
-    // in two steps of at most 32 bits: with no place after the separator all 64 go
-    const int dropped = 4 * (WordDigits - after);
-    p.fraction = ((digits >> dropped) >> dropped) | ZerosFrom[std::size_t(after)];
-    return p;
-}
-
-// The parts of x kept to n digits of which exp stand before the separator; false where they are
-// not short or the rounding carries into a new first digit. The n kept digits are one quotient
-// of the rounded 18 and are spelled once.
-[[gnu::always_inline]] inline bool ShortParts(const TDecimal& x, int n, TShortParts& out)
-{
-    const int after = n - x.exp; // 0..8: exp <= n
-    if (n <= 0 || n > WordDigits || after > WordDigits)
-        return false;
-    const std::uint64_t rounded = x.q + HalfUnits[std::size_t(MaxDigits - n)];
-    if (rounded >= Ten18)
-        return false;
-    out = PartsOf(x.negative, EightDigits(std::uint32_t(Quotient(rounded, MaxDigits - n))), n, x.exp);
-    return true;
-}
-
-// "[-]integer", then "<sep>" and `fraction` digits of the fraction's word and zeros after it
-// when there are any (up to 24). The end of the text.
-inline char* PutShort(char* at, const TShortParts& p, int fraction, const TSeparator& sep, int zeroWords)
-{
-    *at = '-';
-    at += p.negative;
-    at = PutWord(at, p.integer) + p.intDigits;
-    std::memcpy(at, &sep.bytes, sizeof sep.bytes);
-    at += fraction > 0 ? sep.size : 0;
-    PutWord(at, p.fraction);
-    for (int j = 1; j <= zeroWords; ++j)
-        PutWord(at + WordDigits * j, ZeroWord);
-    return at + fraction;
-}
-// The longest reach of the stores: sign, 8 digits, a separator's 4 bytes and three words.
-static_assert(
-    1 + WordDigits + 4 + 3 * WordDigits <= MaxNumberBytes, "the stores stay inside the caller's room");
-
-// The fixed form of a value as WritePlainFixed writes it; nullptr, and nothing that counts
-// written, where the value is not short.
-template <class Value>
-char* FastFixedUtf8(char* out, const Value& value, int precision, int digits, const TSeparator& sep)
-{
-    TDecimal x;
-    TShortParts p;
-    if (!FastDecimal(value, x) || x.exp > precision || !ShortParts(x, std::min(x.exp + digits, precision), p))
-        return nullptr;
-    // Past the 8th decimal there are only zeros: the kept ones end before it.
-    return PutShort(out, p, digits, sep, digits > WordDigits ? 2 : 0);
-}
-
-// The general form of a value as WritePlainGeneral writes it; nullptr where it is not short.
-template <class Value>
-char* FastGeneralUtf8(char* out, const Value& value, int precision, const TSeparator& sep)
-{
-    TDecimal x;
-    TShortParts p;
-    if (!FastDecimal(value, x) || x.exp > precision || x.exp < -3 || !ShortParts(x, precision, p))
-        return nullptr;
-    // The fraction up to its last digit that is not a zero; none when all are.
-    const TWord nonzero = p.fraction ^ ZeroWord; // a byte not 0 for each digit that is not '0'
-    const int fraction = nonzero ? (63 - std::countl_zero(nonzero)) / 8 + 1 : 0;
-    return PutShort(out, p, fraction, sep, 0);
-}
-
-// ---- The fixed form of a double, directly ----------------------------------------------------
-//
-// The fixed form rounds a value's 18 digits half up at its `digits` decimals. For a double of a
-// table's magnitudes that is the exact value times 10^digits, an integer and a fraction, rounded
-// half up at once: the 18 digits are a rounding to a grid that holds every half unit of the last
-// kept decimal, which moves no value across it but one within half the grid's step below it.
-// Those, in a band below each half unit wider than any such step, go the long way. The product
-// significand * 10^digits has at most 53 + 27 bits, its fraction the low bits of 128.
-
-constexpr int DirectMaxDigits = WordDigits; // the kept digits spelled as one word
-constexpr std::uint64_t DirectBelow = Powers10[WordDigits]; // what one word of digits holds
-// A grid step of 18 digits is below 10^(8 - 18) units of the last kept decimal while the kept
-// integer is below 10^8; the band is ten times that, for a value that the 18 digits carry into a
-// new first digit. As a fraction of 2^64: ceil(10^-9 * 2^64).
-constexpr std::uint64_t DirectBand = 18446744074ULL;
-constexpr int DoubleShiftMax = 120; // beyond it the value is below 2^-67: no kept digit
-
-// The fixed form of a finite double with `digits` (0..8) decimals when it keeps between 1 and 8
-// digits, none of them cut by `precision`; nullptr, and nothing that counts written, otherwise.
-inline char* DirectFixedUtf8(char* out, double value, int precision, int digits, const TSeparator& sep)
-{
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    const int biased = int(bits >> DoubleFractionBits) & DoubleExponentMask;
-    const int shift = DoubleBias + DoubleFractionBits - biased; // value = significand * 2^-shift
-    if (biased == 0 || shift <= 0 || shift > DoubleShiftMax || digits > DirectMaxDigits)
-        return nullptr; // zero, denormals, integers from 2^53 on, tiny values, infinities, NaNs
-    const std::uint64_t fractionBits = bits & ((std::uint64_t(1) << DoubleFractionBits) - 1);
-    const U128 product
-        = U128(fractionBits | (std::uint64_t(1) << DoubleFractionBits)) * Powers10[std::size_t(digits)];
-    const U128 whole = product >> shift;
-    // The fraction's first 64 bits: half a unit from 2^63 on; the bits after them cannot make up
-    // a half, nor leave the band.
-    const auto fraction = std::uint64_t((product << (128 - shift)) >> 64);
-    constexpr std::uint64_t half = std::uint64_t(1) << 63;
-    if (fraction < half && fraction >= half - DirectBand)
-        return nullptr;
-    const std::uint64_t kept = std::uint64_t(whole) + (fraction >= half ? 1 : 0);
-    if (whole >= DirectBelow || kept == 0 || kept >= DirectBelow)
-        return nullptr;
-    const int count = DecimalDigitCount(kept);
-    if (count > precision)
-        return nullptr;
-    // The kept integer's `count` digits, of which the last `digits` come after the separator.
-    return PutShort(
-        out, PartsOf(bits >> 63, EightDigits(std::uint32_t(kept)), count, count - digits), digits, sep, 0);
-}
-
+// The fixed form: the fast path, else the exact one.
 template <class Text, class Value>
 void WriteFixed(Text& s, const Value& value, int precision, int digits, QChar sep)
 {
@@ -954,51 +710,15 @@ void AppendGeneral(QString& out, long double value, int precision, int digits, Q
 
 namespace {
 
-// The fixed form by the QString's writer, out of line: the short forms above stay without its
-// frame.
-template <class Value>
-[[gnu::noinline]] char* FixedUtf8Written(char* out, const Value& value, int precision, int digits, QChar sep)
+template <class Value> char* FixedUtf8(char* out, const Value& value, int precision, int digits, QChar sep)
 {
     TUtf8Text s(out);
     WriteFixed(s, value, precision, digits, sep);
     return s.End();
 }
 
-// The fixed form from the 18 digits: the short form, else the QString's writer. `precision` and
-// `digits` clamped.
-template <class Value>
-char* FixedUtf8Clamped(char* out, const Value& value, int precision, int digits, QChar sep)
-{
-    if (char* end = FastFixedUtf8(out, value, precision, digits, SeparatorOf(sep)))
-        return end;
-    return FixedUtf8Written(out, value, precision, digits, sep);
-}
-
-// A double's fixed form directly where it can, else from its 18 digits out of line: the direct
-// form, the one of a table's numbers, keeps its few registers.
-[[gnu::noinline]] char* FixedUtf8FromDigits(char* out, double value, int precision, int digits, QChar sep)
-{
-    return FixedUtf8Clamped(out, value, precision, digits, sep);
-}
-
-template <class Value> char* FixedUtf8(char* out, const Value& value, int precision, int digits, QChar sep)
-{
-    precision = ClampPrecision(precision);
-    digits = std::clamp(digits, 0, MaxDigits);
-    if constexpr (std::is_same_v<Value, double>) {
-        if (char* end = DirectFixedUtf8(out, value, precision, digits, SeparatorOf(sep)))
-            return end;
-        return FixedUtf8FromDigits(out, value, precision, digits, sep);
-    } else {
-        return FixedUtf8Clamped(out, value, precision, digits, sep);
-    }
-}
-
 template <class Value> char* GeneralUtf8(char* out, const Value& value, int precision, int digits, QChar sep)
 {
-    precision = ClampPrecision(precision);
-    if (char* end = FastGeneralUtf8(out, value, precision, SeparatorOf(sep)))
-        return end;
     TUtf8Text s(out);
     WriteGeneral(s, value, precision, digits, sep);
     return s.End();

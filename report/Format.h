@@ -20,13 +20,10 @@ void AppendFixed(QString& out, long double value, int precision, int digits, QCh
 void AppendGeneral(QString& out, long double value, int precision, int digits, QChar sep = u'.');
 
 // The same texts in UTF-8, written at `out`, which has room for MaxNumberBytes; the end of what
-// was written. The bytes are those of the QString's toUtf8(). The room past the end may be
-// overwritten: the writers copy their digits in pieces of fixed size.
+// was written. The bytes are those of the QString's toUtf8().
 inline constexpr int MaxNumberBytes = 48;
-// A double gives the same text as the extended number it converts to, a little sooner: its bits are
-// read from a register, not from the extended number stored. An extended number is read where it
-// is: one stored well before (an element of an array the caller filled first) is read without
-// waiting for its store.
+// A double gives the text of the extended number it converts to; its overloads read its bits
+// without converting it (Format.cpp, FastDecimal).
 char* WriteFixedUtf8(char* out, const long double& value, int precision, int digits, QChar sep = u'.');
 char* WriteGeneralUtf8(char* out, const long double& value, int precision, int digits, QChar sep = u'.');
 char* WriteFixedUtf8(char* out, double value, int precision, int digits, QChar sep = u'.');

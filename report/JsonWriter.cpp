@@ -1,5 +1,6 @@
 #include "JsonWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -116,17 +117,13 @@ char* PutUtf8(char* p, QStringView text)
     return p;
 }
 
-// `bytes` copied to p when none needs an escape (the names and the statuses); the end of the copy,
-// or null.
-char* CopyPlain(char* p, std::string_view bytes)
+// Whether `bytes` are written as they are: ASCII that needs no escape (the names and the statuses).
+bool NeedsNoEscape(std::string_view bytes)
 {
-    for (const char c : bytes) {
+    return std::ranges::all_of(bytes, [](char c) {
         const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x80 || EscapeOf[u])
-            return nullptr;
-        *p++ = c;
-    }
-    return p;
+        return u < 0x80 && !EscapeOf[u];
+    });
 }
 
 // ---------------------------------------------------------------- UTF-8
@@ -437,8 +434,6 @@ char* PutInteger(char* p, long long v)
 
 } // namespace
 
-char* PutJsonInteger(char* p, qint64 v) { return PutInteger(p, v); }
-
 char* PutJsonNumber(char* p, double v)
 {
     if (std::fabs(v) <= MaxExactInteger) {
@@ -470,7 +465,7 @@ void TJsonWriter::Finish()
     pos_ = end_ = base_ + used;
 }
 
-void TJsonWriter::Grow(qsizetype n)
+void TJsonWriter::Enlarge(qsizetype n)
 {
     // At least twice this writer's part of out_: the bytes before it (a batch's earlier cases) are
     // not its to double.
@@ -483,9 +478,23 @@ void TJsonWriter::Grow(qsizetype n)
 
 void TJsonWriter::Put(std::string_view bytes)
 {
-    char* p = Room(qsizetype(bytes.size()));
+    char* p = Reserve(qsizetype(bytes.size()));
     std::memcpy(p, bytes.data(), bytes.size());
     pos_ = p + bytes.size();
+}
+
+void TJsonWriter::PutPlain(std::string_view text, bool name)
+{
+    char* p = Reserve(qsizetype(text.size()) + 4);
+    if (comma_)
+        *p++ = ',';
+    *p++ = '"';
+    std::memcpy(p, text.data(), text.size());
+    p += text.size();
+    *p++ = '"';
+    if (name)
+        *p++ = ':';
+    pos_ = p;
 }
 
 void TJsonWriter::BeginObject()
@@ -516,23 +525,13 @@ void TJsonWriter::EndArray()
 
 void TJsonWriter::Key(std::string_view name)
 {
-    if (name.size() <= std::size_t(PieceUnits)) {
-        // The comma, the quotes and the colon with it, at once; pos_ moves only when it is done.
-        char* p = Room(qsizetype(name.size()) + 4);
-        if (comma_)
-            *p++ = ',';
-        *p++ = '"';
-        if ((p = CopyPlain(p, name))) {
-            *p++ = '"';
-            *p++ = ':';
-            pos_ = p;
-            comma_ = false;
-            return;
-        }
+    if (NeedsNoEscape(name)) {
+        PutPlain(name, true);
+    } else {
+        Separate();
+        Quoted(name);
+        Put(':');
     }
-    Separate();
-    Quoted(name);
-    Put(':');
     comma_ = false;
 }
 
@@ -559,7 +558,7 @@ void TJsonWriter::Quoted(QStringView text)
         // A surrogate pair is never split between two pieces.
         if (n < text.size() && text[n - 1].isHighSurrogate())
             --n;
-        pos_ = PutUtf8(Room(MaxBytesPerUnit * n), text.first(n));
+        pos_ = PutUtf8(Reserve(MaxBytesPerUnit * n), text.first(n));
         text = text.sliced(n);
     }
     Put('"');
@@ -587,7 +586,7 @@ TJsonWriter::TEscapeStop TJsonWriter::EscapeToEnd(TUtf8Escape& e)
     // piece has a byte more for the closing quote.
     for (;;) {
         e.stop = e.in + std::min<std::ptrdiff_t>(e.end - e.in, PieceBytes);
-        e.out = Room(MaxBytesPerUnit * (e.stop - e.in) + 1);
+        e.out = Reserve(MaxBytesPerUnit * (e.stop - e.in) + 1);
         const TEscapeStop stop = e.Run(base_);
         pos_ = e.out;
         if (stop != TEscapeStop::End || e.in >= e.end)
@@ -632,13 +631,15 @@ void TJsonWriter::Number(double v)
         String(NonFiniteText(v));
         return;
     }
-    pos_ = PutJsonNumber(RoomAfterComma(JsonNumberRoom), v);
+    Separate();
+    pos_ = PutJsonNumber(Reserve(JsonNumberRoom), v);
     comma_ = true;
 }
 
 void TJsonWriter::Integer(qint64 v)
 {
-    pos_ = PutInteger(RoomAfterComma(MaxJsonNumberText), v);
+    Separate();
+    pos_ = PutInteger(Reserve(MaxJsonNumberText), v);
     comma_ = true;
 }
 

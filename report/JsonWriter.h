@@ -4,48 +4,26 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <compare>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include <QByteArray>
 #include <QStringView>
 
-// Text the writer puts out as it is, made once at compile time: the comma it needs when it is
-// not the first of its object or array, and a name in quotes with its colon (TJsonKey) or a string
-// in quotes (TJsonLiteral). The text needs no escape (printable ASCII other than '"' and '\\') and
-// has at most MaxText bytes; another one does not compile.
+// A name (TJsonKey) or a string (TJsonLiteral) made at compile time, which the writer copies as it
+// is: its text is printable ASCII other than '"' and '\\', which need no escape; another text does
+// not compile.
 template <bool IsName> class TJsonPlain {
 public:
-    static constexpr std::size_t MaxText = 27;
-    // What the writer copies each time: the comma, the quotes, the colon, the text and padding.
-    static constexpr std::size_t Size = MaxText + 5;
-
-    // The empty text.
-    consteval TJsonPlain()
-        : TJsonPlain(std::string_view())
-    {
-    }
+    constexpr TJsonPlain() = default;
     consteval TJsonPlain(std::string_view text)
-        : size_(std::uint8_t(text.size() + (IsName ? 4 : 3)))
+        : text_(text)
     {
-        if (text.size() > MaxText)
-            throw "a text longer than TJsonPlain::MaxText";
-        std::size_t i = 0;
-        bytes_[i++] = ',';
-        bytes_[i++] = '"';
-        for (const char c : text) {
+        for (const char c : text)
             if (c < 0x20 || c > 0x7E || c == '"' || c == '\\')
                 throw "a text that needs an escape";
-            bytes_[i++] = c;
-        }
-        bytes_[i++] = '"';
-        if (IsName)
-            bytes_[i++] = ':';
     }
     template <std::size_t N>
     consteval TJsonPlain(const char (&text)[N])
@@ -53,21 +31,16 @@ public:
     {
     }
 
-    constexpr std::string_view Text() const { return { bytes_.data() + 2, std::size_t(size_ - (IsName ? 4 : 3)) }; }
-    // The comma and what follows it in the first size() bytes; zeros after them, up to Size + 1.
-    constexpr const char* Bytes() const { return bytes_.data(); }
-    constexpr std::size_t size() const { return size_; }
+    constexpr std::string_view Text() const { return text_; }
 
-    friend constexpr bool operator==(const TJsonPlain& a, const TJsonPlain& b) { return a.Text() == b.Text(); }
+    friend constexpr bool operator==(const TJsonPlain& a, const TJsonPlain& b) { return a.text_ == b.text_; }
     friend constexpr std::strong_ordering operator<=>(const TJsonPlain& a, const TJsonPlain& b)
     {
-        return a.Text() <=> b.Text();
+        return a.text_ <=> b.text_;
     }
 
 private:
-    // One byte more than Size, so that the copy without the comma also takes Size bytes.
-    std::array<char, Size + 1> bytes_ {};
-    std::uint8_t size_ = 0;
+    std::string_view text_;
 };
 using TJsonKey = TJsonPlain<true>;
 using TJsonLiteral = TJsonPlain<false>;
@@ -99,7 +72,7 @@ public:
     // The same for a name made at compile time, copied as it is.
     void Key(const TJsonKey& key)
     {
-        PutPlain(key);
+        PutPlain(key.Text(), true);
         comma_ = false;
     }
     // Quoted, in UTF-8; '"', '\\' and U+0000..U+001F escaped (\b \t \n \f \r, the others as \u00xx).
@@ -113,7 +86,7 @@ public:
     // A string made at compile time, copied as it is.
     void String(const TJsonLiteral& text)
     {
-        PutPlain(text);
+        PutPlain(text.Text(), false);
         comma_ = true;
     }
     // The lines of a text each ended by '\n', one string each without its '\n', as String writes
@@ -134,39 +107,24 @@ public:
     static constexpr qsizetype DefaultExpected = 4096;
 
 private:
-    friend class TJsonRun;
-    // Room for `n` more bytes at pos_.
-    char* Room(qsizetype n)
+    // The place of `n` more bytes at pos_, the buffer enlarged when they do not fit.
+    char* Reserve(qsizetype n)
     {
         if (end_ - pos_ < n)
-            Grow(n);
+            Enlarge(n);
         return pos_;
     }
-    void Grow(qsizetype n);
-    void Put(char c) { *Room(1) = c, ++pos_; }
+    void Enlarge(qsizetype n);
+    void Put(char c) { *Reserve(1) = c, ++pos_; }
     void Put(std::string_view bytes);
-    // Copied whole from the comma or from the quote after it; pos_ moves by what belongs to it.
-    template <bool IsName> void PutPlain(const TJsonPlain<IsName>& text)
-    {
-        char* p = Room(TJsonPlain<IsName>::Size);
-        const std::size_t skip = comma_ ? 0 : 1;
-        std::memcpy(p, text.Bytes() + skip, TJsonPlain<IsName>::Size);
-        pos_ = p + text.size() - skip;
-    }
     // The comma before a value or a name that is not the first of its object or array.
     void Separate()
     {
         if (comma_)
             Put(',');
     }
-    // Room for n bytes of a value after the comma it needs here, that written; where the value
-    // goes. The comma is stored either way and kept only when needed, with no branch.
-    char* RoomAfterComma(qsizetype n)
-    {
-        char* p = Room(n + 1);
-        *p = ',';
-        return p + (comma_ ? 1 : 0);
-    }
+    // Text that needs no escape, in quotes, with the comma before it and, for a name, the colon.
+    void PutPlain(std::string_view text, bool name);
     void Quoted(QStringView text);
     void Quoted(std::string_view utf8);
     // Escaping UTF-8 text (JsonWriter.cpp); what stopped it.
@@ -192,135 +150,6 @@ private:
 inline constexpr std::size_t MaxJsonNumberText = 24; // "-2.2250738585072014e-308"
 inline constexpr std::size_t JsonNumberRoom = 40;
 char* PutJsonNumber(char* out, double v);
-// The same for an integer, as TJsonWriter::Integer writes it.
-char* PutJsonInteger(char* out, qint64 v);
-
-// Where a number's text went in a writer's buffer (from its start, which a move of the buffer
-// keeps), of how many bytes, and the bits of the number; size 0 when none was kept.
-struct TJsonNumberText {
-    // The bytes NumberAgain copies: any text of a number, and within the room of one.
-    static constexpr qsizetype KeptDistance = 32;
-    static_assert(KeptDistance >= qsizetype(MaxJsonNumberText) && KeptDistance <= qsizetype(JsonNumberRoom));
-    qsizetype offset = 0;
-    std::uint8_t size = 0;
-    std::uint64_t bits = 0;
-};
-
-// Values of bounded size written into the room asked for them all at once, where they go kept in
-// a register rather than in the writer: names and strings made at compile time, numbers, integers,
-// null, objects and arrays, the same bytes as the writer's. The writer is not used while a run
-// lives; the run gives it back its place and comma when it ends.
-class TJsonRun {
-public:
-    // The most bytes an item takes: a name with its comma and a value with room for a number.
-    static constexpr qsizetype MaxItem = qsizetype(TJsonKey::Size + 1 + JsonNumberRoom);
-
-    // Room for `items` names, values, begins and ends.
-    TJsonRun(TJsonWriter& w, qsizetype items)
-        : w_(w)
-        , p_(w.Room(items * MaxItem))
-        , comma_(w.comma_)
-    {
-    }
-    ~TJsonRun()
-    {
-        w_.pos_ = p_;
-        w_.comma_ = comma_;
-    }
-    TJsonRun(const TJsonRun&) = delete;
-    TJsonRun& operator=(const TJsonRun&) = delete;
-
-    void BeginObject() { Open('{'); }
-    void EndObject() { Close('}'); }
-    void BeginArray() { Open('['); }
-    void EndArray() { Close(']'); }
-    void Key(const TJsonKey& key)
-    {
-        Plain(key);
-        comma_ = false;
-    }
-    void String(const TJsonLiteral& text)
-    {
-        Plain(text);
-        comma_ = true;
-    }
-    // NaN and the infinities as the strings TJsonWriter::Number writes for them.
-    void Number(double v)
-    {
-        if (!std::isfinite(v)) {
-            String(NonFiniteText(v));
-            return;
-        }
-        p_ = PutJsonNumber(AfterComma(), v);
-        comma_ = true;
-    }
-    void Integer(qint64 v)
-    {
-        p_ = PutJsonInteger(AfterComma(), v);
-        comma_ = true;
-    }
-    // v as Number writes it, and where its text went, for NumberAgain; nothing kept for a number
-    // that is not finite (written as a string).
-    TJsonNumberText NumberKept(double v)
-    {
-        const char* const start = p_ + (comma_ ? 1 : 0);
-        Number(v);
-        if (!std::isfinite(v))
-            return {};
-        return { start - w_.base_, static_cast<std::uint8_t>(p_ - start), std::bit_cast<std::uint64_t>(v) };
-    }
-    // v as Number writes it: the text kept copied when it is that of v's bits. The kept text lies
-    // at least KeptDistance bytes before the place of this one (the caller's invariant), so that
-    // the fixed-size copy reads only what was written and never where it writes.
-    void NumberAgain(double v, const TJsonNumberText& kept)
-    {
-        if (kept.size == 0 || kept.bits != std::bit_cast<std::uint64_t>(v)) {
-            Number(v);
-            return;
-        }
-        char* const start = AfterComma();
-        std::memcpy(start, w_.base_ + kept.offset, TJsonNumberText::KeptDistance);
-        p_ = start + kept.size;
-        comma_ = true;
-    }
-    void Null()
-    {
-        char* const p = AfterComma();
-        std::memcpy(p, "null", 4);
-        p_ = p + 4;
-        comma_ = true;
-    }
-
-private:
-    // Where a value goes after the comma it needs here; the comma is stored either way.
-    char* AfterComma()
-    {
-        *p_ = ',';
-        return p_ + (comma_ ? 1 : 0);
-    }
-    void Open(char c)
-    {
-        char* const p = AfterComma();
-        *p = c;
-        p_ = p + 1;
-        comma_ = false;
-    }
-    void Close(char c)
-    {
-        *p_++ = c;
-        comma_ = true;
-    }
-    template <bool IsName> void Plain(const TJsonPlain<IsName>& text)
-    {
-        const std::size_t skip = comma_ ? 0 : 1;
-        std::memcpy(p_, text.Bytes() + skip, TJsonPlain<IsName>::Size);
-        p_ += text.size() - skip;
-    }
-
-    TJsonWriter& w_;
-    char* p_;
-    bool comma_;
-};
 
 // `members` in the order of their names, as QJsonObject writes an object's members: by code unit
 // (byte order for the ASCII names used). A name given twice does not compile.

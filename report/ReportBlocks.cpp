@@ -1,6 +1,5 @@
 #include "ReportBlocks.h"
 
-#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -56,13 +55,13 @@ public:
         return *this;
     }
     // F(5, digits) of v, a double or an extended number
-    template <class Value> TLine& Fixed(const char* label, const Value& v, int digits = 2)
+    template <class Value> TLine& Fixed(const char* label, Value v, int digits = 2)
     {
         out_.Grown(WriteFixedUtf8(Label(out_.Room(LabelRoom + MaxNumberBytes), label), v, 5, digits, sep_));
         return *this;
     }
     // G(precision, expDigits) of v, a double or an extended number
-    template <class Value> TLine& General(const char* label, const Value& v, int precision, int expDigits = 1)
+    template <class Value> TLine& General(const char* label, Value v, int precision, int expDigits = 1)
     {
         out_.Grown(
             WriteGeneralUtf8(Label(out_.Room(LabelRoom + MaxNumberBytes), label), v, precision, expDigits, sep_));
@@ -103,10 +102,11 @@ void AppendResultsBlock(TReportText& out, const TMeshCalc& c, QChar sep)
 {
     TAppendGuard guard(out);
     const auto line = [&out, sep] { return TLine(out, sep); };
-    // The angles in degrees first, so that each is written from memory its store reached before.
-    const std::array<long double, 3> deg = { Deg(c.Alfsb), Deg(c.Alfg1), Deg(c.Alfg2) };
     line()("z1", c.z1)("z2", c.z2);
-    line().General("Alfsb", deg[0], 5, 2).General("Alfg1", deg[1], 5, 2).General("Alfg2", deg[2], 5, 2);
+    line()
+        .General("Alfsb", Deg(c.Alfsb), 5, 2)
+        .General("Alfg1", Deg(c.Alfg1), 5, 2)
+        .General("Alfg2", Deg(c.Alfg2), 5, 2);
     line()
         .General("invAlfsb", c.invAlfsb, 5)
         .General("invAlfg1", c.invAlfg1, 5)
@@ -131,49 +131,33 @@ void AppendScaledBlock(TReportText& out, const TMeshCalc& c, double k, QChar sep
     const auto scaled = [kx](double v) { return (Ext(v) * kx).v; };
     const long double tanAlfsb = Tan(Ext(c.Alfsb)).v;
     const auto drawn = [&](double r) { return (Ext(tanAlfsb) * Ext(r) * kx).v; };
-    // Every scaled value first: each is written from memory its store reached long before.
-    enum {
-        aw,
-        t,
-        rd1,
-        rd2,
-        sd1,
-        sd2,
-        ro1,
-        ro2,
-        so1,
-        so2,
-        rn1,
-        rn2,
-        sn1,
-        sn2,
-        rv1,
-        rv2,
-        rg1,
-        rg2,
-        sg1,
-        sg2,
-        Count
-    };
-    std::array<long double, Count> s;
-    const double TMeshCalc::*const fields[Count] = { &TMeshCalc::aw, &TMeshCalc::t, &TMeshCalc::rd1,
-        &TMeshCalc::rd2, &TMeshCalc::sd1, &TMeshCalc::sd2, &TMeshCalc::ro1, &TMeshCalc::ro2, &TMeshCalc::so1,
-        &TMeshCalc::so2, &TMeshCalc::rn1, &TMeshCalc::rn2, &TMeshCalc::sn1, &TMeshCalc::sn2, &TMeshCalc::rv1,
-        &TMeshCalc::rv2, &TMeshCalc::rg1, &TMeshCalc::rg2, &TMeshCalc::sg1, &TMeshCalc::sg2 };
-    for (int i = 0; i < Count; ++i)
-        s[std::size_t(i)] = scaled(c.*fields[i]);
-    const std::array<long double, 2> tangents = { drawn(c.rn1), drawn(c.rn2) };
     const auto line = [&out, sep] { return TLine(out, sep); };
     out.AppendUtf8Line(ScaledHeading);
-    TLine(out, sep, KoefGap).Fixed("koef", k).Fixed("aw", s[aw]);
+    TLine(out, sep, KoefGap).Fixed("koef", k).Fixed("aw", scaled(c.aw));
     out.AppendUtf8Line(FirstGap);
-    line().General("t", s[t], 5);
-    line().Fixed("rd1", s[rd1]).Fixed("rd2", s[rd2]).Fixed("sd1", s[sd1]).Fixed("sd2", s[sd2]);
-    line().Fixed("ro1", s[ro1]).Fixed("ro2", s[ro2]).Fixed("so1", s[so1]).Fixed("so2", s[so2]);
-    line().Fixed("rn1", s[rn1]).Fixed("rn2", s[rn2]).Fixed("sn1", s[sn1]).Fixed("sn2", s[sn2]);
-    line().Fixed("rv1", s[rv1]).Fixed("rv2", s[rv2]);
-    line().Fixed("rg1", s[rg1]).Fixed("rg2", s[rg2]).Fixed("sg1", s[sg1], 1).Fixed("sg2", s[sg2], 1);
-    line().Fixed("rn1tan", tangents[0]).Fixed("rn2tan", tangents[1]);
+    line().General("t", scaled(c.t), 5);
+    line()
+        .Fixed("rd1", scaled(c.rd1))
+        .Fixed("rd2", scaled(c.rd2))
+        .Fixed("sd1", scaled(c.sd1))
+        .Fixed("sd2", scaled(c.sd2));
+    line()
+        .Fixed("ro1", scaled(c.ro1))
+        .Fixed("ro2", scaled(c.ro2))
+        .Fixed("so1", scaled(c.so1))
+        .Fixed("so2", scaled(c.so2));
+    line()
+        .Fixed("rn1", scaled(c.rn1))
+        .Fixed("rn2", scaled(c.rn2))
+        .Fixed("sn1", scaled(c.sn1))
+        .Fixed("sn2", scaled(c.sn2));
+    line().Fixed("rv1", scaled(c.rv1)).Fixed("rv2", scaled(c.rv2));
+    line()
+        .Fixed("rg1", scaled(c.rg1))
+        .Fixed("rg2", scaled(c.rg2))
+        .Fixed("sg1", scaled(c.sg1), 1)
+        .Fixed("sg2", scaled(c.sg2), 1);
+    line().Fixed("rn1tan", drawn(c.rn1)).Fixed("rn2tan", drawn(c.rn2));
     guard.Done();
 }
 

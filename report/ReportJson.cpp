@@ -53,23 +53,6 @@ constexpr TRecordDoubleField DoubleFields[] = {
 };
 static_assert(std::size(DoubleFields) == 36, "every double field of TMeshCalc is written");
 
-// The values the checks' object and the record both hold, bit for bit, by construction: the
-// checks are written first and keep their texts, which the record copies (TJsonRun::NumberAgain).
-enum TSharedSlot : int { SharedEps, SharedSa1, SharedSa2, SharedX1, SharedX2, SharedCount };
-constexpr int NotShared = -1;
-using TSharedNumbers = std::array<TJsonNumberText, SharedCount>;
-
-// The slot of a record field that a check repeats, or NotShared.
-constexpr int SharedSlotOf(double TMeshCalc::*field)
-{
-    return field == &TMeshCalc::eps ? SharedEps
-        : field == &TMeshCalc::sg1  ? SharedSa1
-        : field == &TMeshCalc::sg2  ? SharedSa2
-        : field == &TMeshCalc::ksi1 ? SharedX1
-        : field == &TMeshCalc::ksi2 ? SharedX2
-                                    : NotShared;
-}
-
 // A member of the record: a double field, or one of the tooth numbers.
 struct TRecordMember {
     TJsonKey name;
@@ -148,38 +131,18 @@ const TJsonLiteral& StatusLiteral(TCheckStatus s) { return StatusLiterals[Status
 
 } // namespace
 
-namespace {
-
-// The record, the values the checks repeat copied from their texts kept in `shared` (an empty
-// slot: written as any other).
-void WriteRecordJsonWith(TJsonWriter& w, const TMeshCalc& c, const TSharedNumbers& shared)
+void WriteRecordJson(TJsonWriter& w, const TMeshCalc& c)
 {
-    // The members one after another as the table gives them, with no loop over it, in the room
-    // asked for once.
-    TJsonRun run(w, qsizetype(RecordMembers.size()) + 2);
-    run.BeginObject();
-    [&]<std::size_t... I>(std::index_sequence<I...>)
-    {
-        const auto member = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) {
-            constexpr const TRecordMember& m = RecordMembers[J];
-            run.Key(m.name);
-            if constexpr (m.number == nullptr) {
-                run.Integer(c.*m.integer);
-            } else if constexpr (constexpr int slot = SharedSlotOf(m.number); slot != NotShared) {
-                run.NumberAgain(c.*m.number, shared[std::size_t(slot)]);
-            } else {
-                run.Number(c.*m.number);
-            }
-        };
-        (member(std::integral_constant<std::size_t, I>()), ...);
+    w.BeginObject();
+    for (const TRecordMember& m : RecordMembers) {
+        w.Key(m.name);
+        if (m.number)
+            w.Number(c.*m.number);
+        else
+            w.Integer(c.*m.integer);
     }
-    (std::make_index_sequence<RecordMembers.size()>());
-    run.EndObject();
+    w.EndObject();
 }
-
-} // namespace
-
-void WriteRecordJson(TJsonWriter& w, const TMeshCalc& c) { WriteRecordJsonWith(w, c, TSharedNumbers {}); }
 
 TJsonText RecordJson(const TMeshCalc& c)
 {

@@ -62,12 +62,11 @@ private:
     // Room for `bytes` more, and then some: a report of the usual length is never moved.
     void Grow(qsizetype bytes);
 
-    // Invariant: the first used_ bytes are the text, the rest is room (utf8_'s size is the room's end).
-    // lines_ is kept apart from used_: side by side, the two increments of EndLine were made one
-    // 16-byte load and store, and the load waited for the last store of used_ to reach memory.
-    qsizetype lines_ = 0;
+    // Invariant: the first used_ bytes are the text, lines_ lines, the rest is room (utf8_'s size is
+    // the room's end).
     QByteArray utf8_;
     qsizetype used_ = 0;
+    qsizetype lines_ = 0;
 };
 
 // Pieces of a line written into a TReportText's room; the room is one piece's worth, asked for

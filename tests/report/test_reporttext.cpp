@@ -158,8 +158,8 @@ TEST(ReportText, ADoubleIsWrittenAsItsExtendedNumber)
     }
 }
 
-// The UTF-8 writers spell their kept digits at once; the QString formats keep the digits as an
-// integer and divide it. Both must give the same text for every value: random doubles and
+// The UTF-8 writers and the QString formats are one writer on two outputs, with the double's
+// overloads beside the extended number's. Both must give the same text for every value: random doubles and
 // extended numbers of a report's magnitudes and of every exponent, ties at each number of
 // decimals (exact in binary, and extended numbers whose 18 digits round to a tie), values next to
 // a carry into a new first digit, to the scientific form, to the general form's 10^-4 and to the
