@@ -19,9 +19,9 @@ void AppendRowLine(TReportText& out, qint64 number)
 {
     constexpr std::string_view prefix = "# row ";
     constexpr qsizetype NumberBytes = 20; // "-9223372036854775808"
-    char* const line = out.Room(qsizetype(prefix.size()) + NumberBytes);
+    char* const line = out.PlaceFor(qsizetype(prefix.size()) + NumberBytes);
     std::memcpy(line, prefix.data(), prefix.size());
-    out.Grown(std::to_chars(line + prefix.size(), line + prefix.size() + NumberBytes, number).ptr);
+    out.EndAt(std::to_chars(line + prefix.size(), line + prefix.size() + NumberBytes, number).ptr);
     out.EndLine();
 }
 

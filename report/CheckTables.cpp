@@ -294,7 +294,7 @@ public:
     }
     void Begin(qsizetype room)
     {
-        start_ = at_ = out_.Room(room + BlankRun);
+        start_ = at_ = out_.PlaceFor(room + BlankRun);
         *at_++ = ' ';
     }
     // A short run in one store of BlankRun blanks: the room has that many more.
@@ -316,7 +316,7 @@ public:
     {
         while (at_ > start_ && at_[-1] == ' ')
             --at_;
-        out_.Grown(at_);
+        out_.EndAt(at_);
         out_.EndLine();
     }
 
@@ -757,7 +757,7 @@ public:
     void Against(TCheckStatus status, const TStrengthQuantity& q, double minimum)
     {
         const TCellText& word = StatusCell(status);
-        char* const from = Room(word.utf8.size() + qsizetype(q.key.size()) + MaxNumberBytes + 16);
+        char* const from = PlaceFor(word.utf8.size() + qsizetype(q.key.size()) + MaxNumberBytes + 16);
         char* at = Copy(from, { word.utf8.constData(), std::size_t(word.utf8.size()) });
         at = Copy(at, " (");
         at = Copy(at, q.key);
@@ -796,7 +796,7 @@ private:
         return at + utf8.size();
     }
     // Room for `bytes` more at the end of what the cells hold.
-    char* Room(qsizetype bytes)
+    char* PlaceFor(qsizetype bytes)
     {
         if (bytes_.size() < used_ + bytes)
             bytes_.resize(std::max(2 * bytes_.size(), used_ + bytes + 2048));
@@ -817,12 +817,12 @@ private:
     }
     void Put(qsizetype column, const QString& text)
     {
-        char* const from = Room(3 * text.size());
+        char* const from = PlaceFor(3 * text.size());
         Done(column, from, PutUtf8(from, text), text.size());
     }
     void Put(qsizetype column, std::string_view utf8)
     {
-        char* const from = Room(qsizetype(utf8.size()));
+        char* const from = PlaceFor(qsizetype(utf8.size()));
         Done(column, from, Copy(from, utf8), Utf16Units(utf8));
     }
     void Row(const TStrengthQuantity& q)
@@ -836,7 +836,7 @@ private:
     {
         const std::string_view treatment = TreatmentWord(m.treatment);
         char* const from
-            = Room(qsizetype(m.name.size() + 2 * MaterialSeparator.size() + treatment.size() + 8));
+            = PlaceFor(qsizetype(m.name.size() + 2 * MaterialSeparator.size() + treatment.size() + 8));
         char* at = from;
         if (!m.name.empty())
             at = Copy(Copy(at, m.name), MaterialSeparator);
@@ -849,7 +849,7 @@ private:
     {
         if (!std::isfinite(v))
             return Put(column, QString(NoValue));
-        char* const from = Room(MaxNumberBytes);
+        char* const from = PlaceFor(MaxNumberBytes);
         Done(column, from, WriteFixedUtf8(from, v, Precision, decimals, sep_));
     }
 

@@ -44,27 +44,27 @@ public:
     ~TLine() { out_.EndLine(); }
     TLine& operator()(const char* label, const QString& value)
     {
-        out_.Grown(Label(out_.Room(LabelRoom), label));
+        out_.EndAt(Label(out_.PlaceFor(LabelRoom), label));
         TLineWriter(out_).Put(value);
         return *this;
     }
     TLine& operator()(const char* label, std::int32_t value)
     {
-        char* at = Label(out_.Room(LabelRoom + IntBytes), label);
-        out_.Grown(std::to_chars(at, at + IntBytes, value).ptr);
+        char* at = Label(out_.PlaceFor(LabelRoom + IntBytes), label);
+        out_.EndAt(std::to_chars(at, at + IntBytes, value).ptr);
         return *this;
     }
     // F(5, digits) of v, a double or an extended number
     template <class Value> TLine& Fixed(const char* label, Value v, int digits = 2)
     {
-        out_.Grown(WriteFixedUtf8(Label(out_.Room(LabelRoom + MaxNumberBytes), label), v, 5, digits, sep_));
+        out_.EndAt(WriteFixedUtf8(Label(out_.PlaceFor(LabelRoom + MaxNumberBytes), label), v, 5, digits, sep_));
         return *this;
     }
     // G(precision, expDigits) of v, a double or an extended number
     template <class Value> TLine& General(const char* label, Value v, int precision, int expDigits = 1)
     {
-        out_.Grown(
-            WriteGeneralUtf8(Label(out_.Room(LabelRoom + MaxNumberBytes), label), v, precision, expDigits, sep_));
+        out_.EndAt(
+            WriteGeneralUtf8(Label(out_.PlaceFor(LabelRoom + MaxNumberBytes), label), v, precision, expDigits, sep_));
         return *this;
     }
 

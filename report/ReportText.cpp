@@ -37,14 +37,14 @@ void TReportText::Clear()
 void TReportText::Append(const TReportText& text)
 {
     const QByteArrayView bytes = text.Utf8();
-    std::memcpy(Room(bytes.size()), bytes.data(), std::size_t(bytes.size()));
+    std::memcpy(PlaceFor(bytes.size()), bytes.data(), std::size_t(bytes.size()));
     used_ += bytes.size();
     lines_ += text.lines_;
 }
 
 void TReportText::AppendBytes(QByteArrayView utf8)
 {
-    std::memcpy(Room(utf8.size()), utf8.data(), std::size_t(utf8.size()));
+    std::memcpy(PlaceFor(utf8.size()), utf8.data(), std::size_t(utf8.size()));
     used_ += utf8.size();
 }
 
@@ -65,13 +65,13 @@ QByteArray TReportText::TakeUtf8()
 
 void TReportText::AppendLine(QStringView line)
 {
-    Grown(PutUtf8(Room(line.size() * Utf8PerUtf16), line));
+    EndAt(PutUtf8(PlaceFor(line.size() * Utf8PerUtf16), line));
     EndLine();
 }
 
 void TReportText::AppendUtf8Line(QByteArrayView utf8)
 {
-    std::memcpy(Room(utf8.size()), utf8.data(), std::size_t(utf8.size()));
+    std::memcpy(PlaceFor(utf8.size()), utf8.data(), std::size_t(utf8.size()));
     used_ += utf8.size();
     EndLine();
 }
@@ -95,22 +95,22 @@ void TReportText::Rewind(TMark mark)
 
 TLineWriter& TLineWriter::Put(QByteArrayView utf8)
 {
-    char* at = out_.Room(utf8.size());
+    char* at = out_.PlaceFor(utf8.size());
     std::memcpy(at, utf8.data(), std::size_t(utf8.size()));
-    out_.Grown(at + utf8.size());
+    out_.EndAt(at + utf8.size());
     return *this;
 }
 
 TLineWriter& TLineWriter::Put(QStringView text)
 {
-    out_.Grown(PutUtf8(out_.Room(text.size() * Utf8PerUtf16), text));
+    out_.EndAt(PutUtf8(out_.PlaceFor(text.size() * Utf8PerUtf16), text));
     return *this;
 }
 
 TLineWriter& TLineWriter::Blanks(qsizetype count)
 {
-    char* at = out_.Room(count);
+    char* at = out_.PlaceFor(count);
     std::memset(at, ' ', std::size_t(count));
-    out_.Grown(at + count);
+    out_.EndAt(at + count);
     return *this;
 }

@@ -31,19 +31,19 @@ public:
     void AppendUtf8Line(QByteArrayView utf8);
     void AppendLines(const QStringList& lines);
 
-    // A line composed in pieces: Room(n) gives the place of n more bytes at the end, Grown(end)
+    // A line composed in pieces: PlaceFor(n) gives the place of n more bytes at the end, EndAt(end)
     // keeps what was written there up to `end` (and drops the rest of the room), EndLine() ends
-    // the line. Invariant: between Room and Grown nothing else is appended.
-    char* Room(qsizetype bytes)
+    // the line. Invariant: between PlaceFor and EndAt nothing else is appended.
+    char* PlaceFor(qsizetype bytes)
     {
         if (utf8_.size() - used_ < bytes)
             Grow(bytes);
         return utf8_.data() + used_;
     }
-    void Grown(const char* end) { used_ = end - utf8_.constData(); }
+    void EndAt(const char* end) { used_ = end - utf8_.constData(); }
     void EndLine()
     {
-        *Room(1) = '\n';
+        *PlaceFor(1) = '\n';
         ++used_;
         ++lines_;
     }
@@ -83,8 +83,8 @@ public:
     // `count` blanks.
     TLineWriter& Blanks(qsizetype count);
     // The room of `bytes` at the end of the line and, once written, where the writing ended.
-    char* Room(qsizetype bytes) { return out_.Room(bytes); }
-    void Grown(const char* end) { out_.Grown(end); }
+    char* PlaceFor(qsizetype bytes) { return out_.PlaceFor(bytes); }
+    void EndAt(const char* end) { out_.EndAt(end); }
     void End() { out_.EndLine(); }
 
 private:
