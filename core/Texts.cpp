@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QLocale>
 
+#include "PlainText.h"
+
 // Q_INIT_RESOURCE must stand outside any namespace.
 static void InitCoreResources() { Q_INIT_RESOURCE(core); }
 
@@ -44,9 +46,9 @@ std::optional<QString> FreeTextFault(const QString& text)
     const qsizetype i = ControlCharacterAt(text);
     if (i < 0)
         return std::nullopt;
-    return QStringLiteral("Ф.И.О. автора содержит управляющий символ U+%1 (позиция %2): "
+    return QStringLiteral("Ф.И.О. автора содержит управляющий символ %1 (позиция %2): "
                           "допускается только табуляция")
-        .arg(QString::number(text[i].unicode(), 16).toUpper().rightJustified(4, u'0'))
+        .arg(CodePointText(text[i].unicode()))
         .arg(i + 1);
 }
 

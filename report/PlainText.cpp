@@ -60,3 +60,8 @@ void AppendNumber(QByteArray& line, double v)
         line.append(buf.data(), end - buf.data());
     }
 }
+
+QString CodePointText(char32_t code)
+{
+    return QStringLiteral("U+") + QString::number(quint32(code), 16).toUpper().rightJustified(4, u'0');
+}

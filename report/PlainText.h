@@ -8,6 +8,9 @@
 // The position of the first control character of `text` other than a tab; -1 for none.
 qsizetype ControlCharacterAt(const QString& text);
 
+// A character as the messages name it: "U+" and at least four upper-case hexadecimal digits.
+QString CodePointText(char32_t code);
+
 // A text that may go into any output: control characters (a tab excepted) replaced.
 QString Printable(QString text);
 

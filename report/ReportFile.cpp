@@ -2,6 +2,8 @@
 
 #include <QStringEncoder>
 
+#include "PlainText.h"
+
 namespace {
 
 
@@ -52,7 +54,7 @@ TReportFileError Unencodable(QStringView text)
     const char32_t code = ch.size() == 2 ? QChar::surrogateToUcs4(ch[0], ch[1]) : ch[0].unicode();
     const qsizetype line = text.first(start).count(u'\n') + 1;
 
-    QString shown = QStringLiteral("U+%1").arg(quint32(code), 4, 16, QLatin1Char('0')).toUpper();
+    QString shown = CodePointText(code);
     if (!QChar::isSurrogate(code))
         shown = QLatin1Char('"') + ch.toString() + QLatin1String("\" (") + shown + QLatin1Char(')');
     const QString msg = QStringLiteral("Символ %1 в строке %2 нельзя записать в кодировке Windows-1251")

@@ -78,8 +78,6 @@ private:
     std::optional<QStringDecoder> decoder_;
 };
 
-QString CodePoint(QChar c) { return QStringLiteral("U+") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'); }
-
 class TBatch {
 public:
     TBatch(const TBatchSettings& s, std::vector<const TOption*> columns)
@@ -143,7 +141,7 @@ bool TBatch::Inputs(const QStringList& texts, TCaseInputs& in, QString& reason) 
         // Free text has a rule of its own that names its control character; the rest are numbers.
         const qsizetype control = col->freeText ? -1 : ControlCharacterAt(text);
         if (control >= 0) {
-            reason = QStringLiteral("%1 holds the control character %2").arg(name, CodePoint(text[control]));
+            reason = QStringLiteral("%1 holds the control character %2").arg(name, CodePointText(text[control].unicode()));
             return false;
         }
         // An empty optional field is as if the option were not given.
