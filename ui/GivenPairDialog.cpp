@@ -32,7 +32,7 @@ TGivenPairDialog::TGivenPairDialog(TEnter enter, QWidget* parent)
     setObjectName(QStringLiteral("GivenPairDialog"));
     setWindowTitle(QStringLiteral("Пара по ее данным"));
     auto* layout = new QVBoxLayout(this);
-    auto* note = new QLabel(QStringLiteral("Межосевое расстояние aw и u следуют из данных пары."));
+    auto* note = new QLabel(QStringLiteral("Межцентровое расстояние aw и передаточное отношение u следуют из данных пары."));
     note->setObjectName(QStringLiteral("lbGivenNote"));
     note->setWordWrap(true);
     layout->addWidget(note);

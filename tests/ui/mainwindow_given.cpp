@@ -23,13 +23,7 @@ protected:
     {
         Click("btName");
         Click("btCalculation");
-        Click("btDrawing");
-        TMeshWindow* w = form->MeshWindow();
-        EXPECT_NE(w, nullptr) << "Чертеж made no window";
-        if (w) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
-        }
-        return w;
+        return OpenMeshWindow();
     }
     // "Пара…": the dialog, shown.
     TGivenPairDialog* Dialog()
@@ -55,17 +49,6 @@ protected:
     void Press(TGivenPairDialog* d, const char* button)
     {
         QTest::mouseClick(d->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
-    }
-    // What the command line's given pair (`gearmesh-report --m --z1 --z2 --x1 --x2`) makes of `t`.
-    static TCaseResult CommandLine(const TGivenTexts& t)
-    {
-        TCaseInputs in;
-        in.m = t.m;
-        in.z1 = t.z1.toInt();
-        in.z2 = t.z2.toInt();
-        in.x1 = t.x1;
-        in.x2 = t.x2;
-        return RunCase(in, {});
     }
     // The window's texts a refusal must leave.
     QStringList Fields()
@@ -101,7 +84,7 @@ TEST_F(GivenPairTest, AppendsTheCommandLinesBlocksAndTheWindowsWorkOnThePair)
         EXPECT_TRUE(Boxes().empty());
         EXPECT_FALSE(d->isVisible());
 
-        const TCaseResult cli = CommandLine(t);
+        const TCaseResult cli = CommandLineGiven(t);
         ASSERT_EQ(cli.status, TCaseStatus::Done);
         const QString after = form->mmOutPut->toPlainText();
         ASSERT_TRUE(after.startsWith(before));
@@ -166,7 +149,7 @@ TEST_F(GivenPairTest, BadInputSaysTheCommandLinesMessageAndChangesNothing)
         EXPECT_TRUE(boxes[0].text.startsWith(QString::fromUtf8(c.says))) << boxes[0].text.toStdString();
         // The command line's words, for every text it reads (a tooth number it reads as a whole number).
         if (ParseInt32(c.texts.z1) && ParseInt32(c.texts.z2)) {
-            const TCaseResult cli = CommandLine(c.texts);
+            const TCaseResult cli = CommandLineGiven(c.texts);
             EXPECT_EQ(cli.status, TCaseStatus::Refused);
             EXPECT_EQ(boxes[0].text, cli.messages.join(u'\n'));
         }

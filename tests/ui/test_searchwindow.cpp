@@ -510,14 +510,7 @@ TEST_F(SearchWindowTest, ToCalculationEntersEveryRowAsTheCommandLinesGivenPair)
             ChooseRow(row);
             const TVariant v = *form->SearchWindow()->ChosenVariant();
             const TGivenPair pair { v.m, v.z1, v.z2, v.x1, v.x2 };
-            const TGivenTexts texts = GivenTexts(pair, u'.');
-            TCaseInputs in;
-            in.m = texts.m;
-            in.z1 = v.z1;
-            in.z2 = v.z2;
-            in.x1 = texts.x1;
-            in.x2 = texts.x2;
-            const TCaseResult cli = RunCase(in, {});
+            const TCaseResult cli = CommandLineGiven(GivenTexts(pair, u'.'));
             ASSERT_EQ(cli.status, TCaseStatus::Done);
             const QString memo = form->mmOutPut->toPlainText();
             QTest::mouseClick(S<QPushButton>("btToCalculation"), Qt::LeftButton);
