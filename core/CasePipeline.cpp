@@ -1,5 +1,7 @@
 #include "CasePipeline.h"
 
+#include <QRegularExpression>
+
 #include "DesignChecks.h"
 #include "GivenPair.h"
 #include "InPlace.h"
@@ -15,8 +17,7 @@ bool Done(TOutcome outcome) { return outcome == TOutcome::Done; }
 // when asked for and "Выбор".
 bool RunGiven(const TCaseInputs& in, const TCaseSettings& s, TWorkflow& flow)
 {
-    flow.Edit(TField::module, *in.m);
-    if (!Done(flow.CalculateGiven(*in.z1, *in.z2, *in.x1, *in.x2)))
+    if (!Done(flow.CalculateGiven(*in.m, *in.z1, *in.z2, *in.x1, *in.x2)))
         return false;
     if (s.recalc && !Done(flow.Recalculate()))
         return false;
@@ -193,6 +194,39 @@ TCaseResult RunCase(const TCaseInputs& inputs, const TCaseSettings& settings, TS
         }
     }
     return r;
+}
+
+std::optional<std::int32_t> ParseInt32(const QString& text)
+{
+    // One pattern per thread: cases of a batch parse on several threads.
+    static thread_local const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!integer.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<QString> GivenPairRefusal(const TGivenTexts& texts, const QString& author, QChar sep)
+{
+    TCaseInputs in;
+    in.author = author;
+    in.m = texts.m;
+    in.x1 = texts.x1;
+    in.x2 = texts.x2;
+    for (auto [text, z] : { std::pair { &texts.z1, &in.z1 }, std::pair { &texts.z2, &in.z2 } }) {
+        *z = ParseInt32(*text);
+        if (!*z)
+            return BadNumberText(*text);
+    }
+    TCaseSettings settings;
+    settings.sep = sep;
+    const TCaseResult r = RunCase(in, settings);
+    if (r.status == TCaseStatus::Done)
+        return std::nullopt;
+    return r.messages.join(u'\n');
 }
 
 void RatePair(TPairRating& r, const TMeshCalc& calc, const TDesignChecks& checks, const TLoadCase& c,

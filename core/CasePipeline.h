@@ -40,6 +40,17 @@ struct TCaseResult : TCaseData {
 // (a batch's worker keeps one over its rows).
 TCaseResult RunCase(const TCaseInputs& inputs, const TCaseSettings& settings, TStrengthPlanner* planner = nullptr);
 
+// The texts of a pair given by its data, as a window's fields hold them.
+struct TGivenTexts {
+    QString m, z1, z2, x1, x2;
+};
+// A whole number of 32 bits: optional sign and decimal digits, nothing else.
+std::optional<std::int32_t> ParseInt32(const QString& text);
+// The case of the command line's given pair for `texts`, by `author` with the separator `sep`, run
+// aside: why it is refused, in the command line's words (a tooth number that is no whole number
+// as a text that is no number), or nothing when the workflow calculates it.
+std::optional<QString> GivenPairRefusal(const TGivenTexts& texts, const QString& author, QChar sep);
+
 // A calculated pair's design checks with its load capacity and accuracy.
 struct TRatedPair {
     TDesignChecks checks;

@@ -2,7 +2,8 @@
 
 #include <array>
 #include <charconv>
-#include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include "Workflow.h"
 
@@ -16,6 +17,12 @@ QString LastNotice(const TRecordingView& view)
 {
     return view.notices.empty() ? QStringLiteral("команда не выполнена") : view.notices.back().text;
 }
+
+// Records compare by their bytes: every field is a double or an int32 and no
+// padding lies between them (36 doubles and the two tooth numbers).
+static_assert(std::is_trivially_copyable_v<TMeshCalc>);
+static_assert(sizeof(TMeshCalc) == 36 * sizeof(double) + 2 * sizeof(std::int32_t),
+    "a field was added or a gap opened: check SamePairAs");
 
 } // namespace
 
@@ -42,9 +49,20 @@ TPairEntry PairEntry(const TGivenPair& pair, double aw, QChar sep)
     return e;
 }
 
-TEntryOutcome TryEntry(const TPairEntry& entry, const TGivenPair& pair, double aw, const QString& name, QChar sep)
+TGivenTexts GivenTexts(const TGivenPair& pair, QChar sep)
 {
-    const auto refuse = [](QString why) { return TEntryOutcome { std::move(why), std::nullopt }; };
+    return { ShortestText(pair.m, sep), QString::number(pair.z1), QString::number(pair.z2),
+        ShortestText(pair.x1, sep), ShortestText(pair.x2, sep) };
+}
+
+bool SamePairAs(TMeshCalc a, const TMeshCalc& b)
+{
+    a.koef = b.koef;
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+std::optional<QString> TryEntry(const TPairEntry& entry, const TGivenPair& pair, double aw, const QString& name, QChar sep)
+{
     TRecordedWorkflow run;
     TWorkflow& flow = run.flow;
     flow.SetDecimalSeparator(sep);
@@ -56,23 +74,20 @@ TEntryOutcome TryEntry(const TPairEntry& entry, const TGivenPair& pair, double a
         return QStringLiteral("«%1» отвечает: %2").arg(QString::fromUtf8(command), LastNotice(run.view));
     };
     if (flow.Calculate() != TOutcome::Done)
-        return refuse(answerOf("Расчет"));
+        return answerOf("Расчет");
     if (flow.SetToothNumbers(entry.z1, entry.z2) != TOutcome::Done)
-        return refuse(QStringLiteral("z1 = %1, z2 = %2: ").arg(entry.z1).arg(entry.z2) + LastNotice(run.view));
+        return QStringLiteral("z1 = %1, z2 = %2: ").arg(entry.z1).arg(entry.z2) + LastNotice(run.view);
     if (flow.ChangeKsi1(entry.ksi1) != TOutcome::Done || flow.Recalculate() != TOutcome::Done)
-        return refuse(answerOf("Перерасчет"));
+        return answerOf("Перерасчет");
     // Each command that showed a message has stopped above; a geometry is left.
     const std::optional<TMeshCalc>& g = flow.Geometry();
     if (!g)
-        return refuse(answerOf("Перерасчет"));
-    if (g->m != pair.m || g->z1 != pair.z1 || g->z2 != pair.z2 || g->aw != aw)
-        return refuse(QStringLiteral("расчет дает другую пару"));
-    if (g->ksi1 != pair.x1)
-        return refuse(QStringLiteral("ksi1 = %1 вместо %2").arg(ShortestText(g->ksi1, sep), entry.ksi1));
-    if (g->ksi2 == pair.x2)
-        return {};
-    const QString differs = QStringLiteral("ksi2 = %1 вместо %2").arg(ShortestText(g->ksi2, sep), ShortestText(pair.x2, sep));
-    if (!(std::fabs(g->ksi2 - pair.x2) <= KsiSumRounding))
-        return refuse(differs);
-    return { std::nullopt, differs + QStringLiteral(": сумма смещений ksiSum округляется до 4 знаков") };
+        return answerOf("Перерасчет");
+    TMeshCalc given {};
+    TSilentView quiet;
+    if (const std::optional<std::string> wrong = CalcGivenPair(given, pair, quiet))
+        return QString::fromStdString(*wrong);
+    if (g->aw != aw || !SamePairAs(given, *g))
+        return QStringLiteral("расчет дает другую пару");
+    return std::nullopt;
 }

@@ -1,11 +1,8 @@
 #pragma once
 // A pair given by its data (a variant of the search) entered in the main
 // window's workflow as a user would: aw, u and m typed, "Расчет", both tooth
-// numbers set, ksi1 typed and "Перерасчет". The workflow derives ksiSum from
-// aw (rounded to 4 decimals) and reads ksi2 from its 4-decimal preview, so
-// a pair's ksi2 is reached to 4 decimals only; the dry run on a workflow without a
-// window says which and why before anything in the window changes. A pair that
-// differs only by that rounding of ksi2 is entered, and the difference said.
+// numbers set, ksi1 typed and "Перерасчет"; the dry run on a workflow without a
+// window says whether that reaches the pair before anything in the window changes.
 
 #include <cstdint>
 #include <optional>
@@ -13,6 +10,7 @@
 #include <QChar>
 #include <QString>
 
+#include "CasePipeline.h"
 #include "GivenPair.h"
 
 // The texts and numbers the entry types and sets.
@@ -27,17 +25,15 @@ QString ShortestText(double value, QChar sep);
 // The entry of `pair`, whose centre distance (as CalcGivenPair computes it) is `aw`.
 TPairEntry PairEntry(const TGivenPair& pair, double aw, QChar sep);
 
-// What the entry of a pair reaches.
-struct TEntryOutcome {
-    std::optional<QString> refused; // the entry cannot reach the pair: why, for the user
-    std::optional<QString> rounded; // it reaches the pair but for ksi2, which the workflow rounds: the difference
-};
+// The texts of `pair` as the command line's given pair takes them: the shortest that read back.
+TGivenTexts GivenTexts(const TGivenPair& pair, QChar sep);
 
-// The largest difference of ksi2 the workflow's rounding of ksiSum to 4 decimals makes, with
-// the rounding of the double ksi1 and of the sum: half a unit of the 4th decimal and a margin.
-inline constexpr double KsiSumRounding = 0.5e-4 * (1.0 + 1e-9);
+// `a` holds the very pair of `b`, whatever the drawing scale of each.
+bool SamePairAs(TMeshCalc a, const TMeshCalc& b);
 
-// Runs the entry on a workflow without a window (the author `name`, numbers with `sep`). It
-// reaches the pair when the geometry it leaves has the pair's m, z1, z2, aw, ksi1 = x1 and
-// ksi2 = x2; with ksi2 off by no more than KsiSumRounding it reaches it but for that rounding.
-TEntryOutcome TryEntry(const TPairEntry& entry, const TGivenPair& pair, double aw, const QString& name, QChar sep);
+// Runs the entry on a workflow without a window (the author `name`, numbers with `sep`): why the
+// rules do not reach the pair, or nothing when the geometry they leave is the very record the
+// pair given by its data has (CalcGivenPair), the drawing scale aside. The workflow derives ksiSum
+// from aw (rounded to 4 decimals) and reads ksi2 from its 4-decimal preview, so many pairs it
+// reaches only nearly; those are entered as given pairs.
+std::optional<QString> TryEntry(const TPairEntry& entry, const TGivenPair& pair, double aw, const QString& name, QChar sep);

@@ -116,6 +116,13 @@ void TWorkflow::SetText(TField field, const QString& text)
         Ksi1Changed();
 }
 
+void TWorkflow::Type(TField field, const QString& text)
+{
+    Edit(field, text);
+    if (view_.WatchesTexts())
+        view_.TextChanged(field, text);
+}
+
 void TWorkflow::SetNumber(TField field, long double value, TFixedFormat format)
 {
     if (Watched(field))
@@ -267,13 +274,15 @@ TOutcome TWorkflow::Calculate()
     });
 }
 
-TOutcome TWorkflow::CalculateGiven(std::int32_t z1, std::int32_t z2, const QString& x1, const QString& x2)
+TOutcome TWorkflow::CalculateGiven(
+    const QString& m, std::int32_t z1, std::int32_t z2, const QString& x1, const QString& x2)
 {
     return Run([&] {
         if (!NameFits())
             return TOutcome::Stopped;
-        Edit(TField::ksi1, x1);
-        Edit(TField::ksi2, x2);
+        Type(TField::module, m);
+        Type(TField::ksi1, x1);
+        Type(TField::ksi2, x2);
         TGivenPair pair;
         pair.z1 = z1;
         pair.z2 = z2;
@@ -323,6 +332,11 @@ TOutcome TWorkflow::CalculateGiven(std::int32_t z1, std::int32_t z2, const QStri
         SetCount(TField::z1, calc_.z1);
         SetCount(TField::z2, calc_.z2);
         ShowRatio();
+        // The shift's other fields from the pair: the shifts keep their texts as typed.
+        SetNumber(TField::estimatedZ1, Z1Estimate(calc_).v, EstimateFormat);
+        SetNumber(TField::ksiSum, calc_.ksiSum, KsiSumFormat);
+        SetNumber(TField::shiftCandidate1, calc_.e1, CandidateFormat);
+        SetNumber(TField::shiftCandidate2, calc_.e2, CandidateFormat);
         Apply(TTransition::PairShown);
         InitScale();
         Apply(TTransition::Calculated);

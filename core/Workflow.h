@@ -71,11 +71,12 @@ public:
     // ---- The commands; each shows its messages and faults through the view ----
     TOutcome Name(); // "Ввод"
     TOutcome Calculate(); // "Расчет"
-    // "Расчет" of a pair given by its data: the module field's text, the tooth numbers and the
-    // texts of both shifts (written into ksi1, ksi2). The centre distance and the ratio
-    // follow; the header's input line shows them in the general format. A text that is not a
-    // number or a pair without a working angle stops with its message.
-    TOutcome CalculateGiven(std::int32_t z1, std::int32_t z2, const QString& x1, const QString& x2);
+    // "Расчет" of a pair given by its data: the module's text, the tooth numbers and the texts
+    // of both shifts, written into module, ksi1 and ksi2 as typed. The centre distance and the
+    // ratio follow; the header's input line shows them in the general format. A text that is
+    // not a number or a pair without a working angle stops with its message.
+    TOutcome CalculateGiven(
+        const QString& m, std::int32_t z1, std::int32_t z2, const QString& x1, const QString& x2);
     TOutcome Z1Up();
     TOutcome Z1Down();
     TOutcome Z2Up();
@@ -99,6 +100,8 @@ private:
     void Notify(const TNotice& notice) { view_.Show(notice); }
     // Sets a text only when it differs; a new text of ksi1 raises its change.
     void SetText(TField field, const QString& text);
+    // A text as the user would have typed it: a watching view shows it, no change is raised.
+    void Type(TField field, const QString& text);
     // The text of a number in a fixed format, or of a tooth number; made at once for a watched
     // field, when it is read otherwise.
     void SetNumber(TField field, long double value, TFixedFormat format);

@@ -16,7 +16,5 @@ constexpr int ExitCodeOf(TCaseStatus status) { return CaseExitCodes[int(status)]
 static_assert(ExitCodeOf(TCaseStatus::Done) == 0 && ExitCodeOf(TCaseStatus::Refused) == 1
     && ExitCodeOf(TCaseStatus::Fault) == 2);
 
-// A whole number of 32 bits: optional sign and decimal digits, nothing else.
-std::optional<std::int32_t> ParseInt32(const QString& text);
 // The reason a tooth number `name` (an option or a column) is refused.
 QString NotWholeNumber(const QString& name, const QString& text);

@@ -21,9 +21,11 @@ class QPlainTextEdit;
 class QPushButton;
 class TDrawingPanel;
 class TForm2;
+class TGivenPairDialog;
 class TMeshWindow;
 class TSearchWindow;
 class TSpinButton;
+struct TGivenTexts;
 struct TVariant;
 
 // A button of the window that has no column of its own: it is enabled exactly
@@ -108,8 +110,17 @@ private:
     void OpenSearch();
     // The mesh window shows the pair of `variant`, the workflow's geometry staying as it is.
     void ShowVariant(const TVariant& variant);
-    // "В расчет": the workflow calculates the pair of `variant`, or a message says why it cannot.
+    // "В расчет": the workflow calculates the pair of `variant`, through the rules when they reach
+    // its very record, else as a pair given by its data.
     void EnterVariant(const TVariant& variant);
+    // Whether the inputs are open to an entry ("Ввод" done); otherwise a message over `over` says
+    // that `what` cannot be entered yet.
+    bool EntryOpen(QWidget* over, const QString& what);
+    // "Пара…" of the mesh window and its dialog (MainGiven.cpp).
+    void OpenGivenPair();
+    // The pair given by `texts` calculated as the command line's given pair; false, with the
+    // command line's message over `over` and nothing changed, when it is refused.
+    bool EnterGivenPair(const TGivenTexts& texts, QWidget* over);
 
     // Runs a handler; an exception that leaves it goes to the general fault
     // report. Returns false when the handler failed.
@@ -147,6 +158,7 @@ private:
     TDrawingPanel* drawingPanel_ = nullptr; // inside meshWindow_
     TClock clock_ = Today;
     std::unique_ptr<TSearchWindow> searchWindow_; // made by the first "Подбор…"; destroyed first
+    TGivenPairDialog* givenDialog_ = nullptr; // made by the first "Пара…", inside meshWindow_
 
     // Helpers of MainOutput.cpp.
     // SaveDialog1, built and set up on first use.

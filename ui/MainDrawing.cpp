@@ -1,9 +1,5 @@
 // "Чертеж": the window "Картина зацепления" with the tables and the drawing of
 // the pair the workflow last calculated, and the drawing's print.
-#include <cstdint>
-#include <cstring>
-#include <type_traits>
-
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -13,25 +9,9 @@
 #include "DrawingView.h"
 #include "Main.h"
 #include "MeshWindow.h"
+#include "PairEntry.h"
 #include "PrintJob.h"
 #include "WaitCursor.h"
-
-namespace {
-
-// Records compare by their bytes: every field is a double or an int32 and no
-// padding lies between them (36 doubles and the two tooth numbers).
-static_assert(std::is_trivially_copyable_v<TMeshCalc>);
-static_assert(sizeof(TMeshCalc) == 36 * sizeof(double) + 2 * sizeof(std::int32_t),
-    "a field was added or a gap opened: check SamePairAs");
-
-// `a` holds the very pair of `b`, whatever the scale of each.
-bool SamePairAs(TMeshCalc a, const TMeshCalc& b)
-{
-    a.koef = b.koef;
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-} // namespace
 
 void TForm1::SetClock(TClock clock)
 {
@@ -57,6 +37,8 @@ void TForm1::btDrawingClick()
             [this] { drawingPanel_->SetTables(meshWindow_->SheetTables()); });
         QObject::connect(meshWindow_.get(), &TMeshWindow::searchRequested, meshWindow_.get(),
             [this] { Guard([this] { OpenSearch(); }); });
+        QObject::connect(meshWindow_.get(), &TMeshWindow::givenPairRequested, meshWindow_.get(),
+            [this] { Guard([this] { OpenGivenPair(); }); });
         const std::optional<TMeshCalc>& geometry = flow_.Geometry();
         ShowGeometry(geometry ? &*geometry : nullptr);
     }

@@ -58,36 +58,38 @@ void TForm1::ShowVariant(const TVariant& variant)
     meshWindow_->show();
 }
 
+bool TForm1::EntryOpen(QWidget* over, const QString& what)
+{
+    // The inputs are there to type into only after "Ввод".
+    if (flow_.IsOn(TSwitch::inputGroup))
+        return true;
+    MessageBox(over, what + QStringLiteral(" нельзя ввести в расчет: сначала введите автора расчета («Ввод»)."));
+    return false;
+}
+
 void TForm1::EnterVariant(const TVariant& variant)
 {
     QWidget* over = searchWindow_ ? static_cast<QWidget*>(searchWindow_.get()) : this;
-    const auto refuse = [over](const QString& why) {
-        MessageBox(over, QStringLiteral("Вариант нельзя ввести в расчет: ") + why + u'.');
-    };
-    // The inputs are there to type into only after "Ввод".
-    if (!flow_.IsOn(TSwitch::inputGroup)) {
-        refuse(QStringLiteral("сначала введите автора расчета («Ввод»)"));
+    if (!EntryOpen(over, QStringLiteral("Вариант")))
         return;
-    }
     const QChar sep = flow_.DecimalSeparator();
     const TGivenPair pair = PairOf(variant);
     const TPairEntry entry = PairEntry(pair, variant.aw, sep);
-    const TEntryOutcome outcome = TryEntry(entry, pair, variant.aw, flow_.Text(TField::author), sep);
-    if (outcome.refused) {
-        refuse(*outcome.refused);
-        return;
+    if (TryEntry(entry, pair, variant.aw, flow_.Text(TField::author), sep)) {
+        // The rules do not reach the very pair: it goes in as given by its data.
+        if (!EnterGivenPair(GivenTexts(pair, sep), over))
+            return;
+    } else {
+        // As the user would: the texts typed, then the commands; the dry run has shown each succeeds.
+        edInputaw->setText(entry.aw);
+        edInputu->setText(entry.u);
+        edInputm->setText(entry.m);
+        if (flow_.Calculate() != TOutcome::Done || flow_.SetToothNumbers(entry.z1, entry.z2) != TOutcome::Done)
+            return;
+        edksi1->setText(entry.ksi1);
+        if (flow_.Recalculate() != TOutcome::Done)
+            return;
     }
-    // As the user would: the texts typed, then the commands; the dry run has shown each succeeds.
-    edInputaw->setText(entry.aw);
-    edInputu->setText(entry.u);
-    edInputm->setText(entry.m);
-    if (flow_.Calculate() != TOutcome::Done || flow_.SetToothNumbers(entry.z1, entry.z2) != TOutcome::Done)
-        return;
-    edksi1->setText(entry.ksi1);
-    if (flow_.Recalculate() != TOutcome::Done)
-        return;
     raise();
     activateWindow();
-    if (outcome.rounded)
-        MessageBox(this, QStringLiteral("Вариант введен в расчет с ") + *outcome.rounded + u'.');
 }

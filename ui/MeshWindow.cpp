@@ -384,8 +384,16 @@ TMeshWindow::TMeshWindow(QWidget* parent)
     tabTables->addTab(tables, QStringLiteral("Таблицы"));
     // The inputs are many: the tab scrolls rather than holding the window's size up.
     tabTables->addTab(MakeLoadTab(), QStringLiteral("Нагрузка"));
+    btGivenPair = Named(new QPushButton(QStringLiteral("Пара…")), "btGivenPair");
+    btGivenPair->setToolTip(QStringLiteral("Ввести пару по ее данным: m, z1, z2, x1, x2"));
     btSearch = Named(new QPushButton(QStringLiteral("Подбор…")), "btSearch");
-    tabTables->setCornerWidget(btSearch, Qt::TopRightCorner);
+    auto* corner = Named(new QWidget, "pnTableButtons");
+    auto* buttons = new QHBoxLayout(corner);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addWidget(btGivenPair);
+    buttons->addWidget(btSearch);
+    tabTables->setCornerWidget(corner, Qt::TopRightCorner);
+    connect(btGivenPair, &QPushButton::clicked, this, &TMeshWindow::givenPairRequested);
     connect(tabTables, &QTabWidget::currentChanged, this, [this] { FitTables(); });
     connect(btSearch, &QPushButton::clicked, this, &TMeshWindow::searchRequested);
     auto* column = new QVBoxLayout(tables);

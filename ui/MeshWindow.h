@@ -85,6 +85,7 @@ public:
     QLabel* lbLoadMessage = nullptr; // an input that makes no sense
     QTableWidget* tbStrength = nullptr;
     QPushButton* btSearch = nullptr; // "Подбор…": the search window
+    QPushButton* btGivenPair = nullptr; // "Пара…": a pair given by its data
 
     // The text of a field's input.
     QString LoadText(TLoadField field) const;
@@ -95,6 +96,8 @@ signals:
     void tablesChanged();
     // "Подбор…" was clicked.
     void searchRequested();
+    // "Пара…" was clicked.
+    void givenPairRequested();
 
 private:
     void ShowChecks(const TDesignChecks& checks, QChar sep, const TAccuracyResult* accuracy);

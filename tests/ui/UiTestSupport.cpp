@@ -1,5 +1,7 @@
 #include "UiTestSupport.h"
 
+#include "MeshWindow.h"
+
 #include <deque>
 #include <map>
 
@@ -193,6 +195,28 @@ void WindowTest::TearDown()
     form.reset();
     form2.reset();
     watcher.reset();
+}
+
+TCaseResult CommandLineGiven(const TGivenTexts& t)
+{
+    TCaseInputs in;
+    in.m = t.m;
+    in.z1 = ParseInt32(t.z1);
+    in.z2 = ParseInt32(t.z2);
+    in.x1 = t.x1;
+    in.x2 = t.x2;
+    return RunCase(in, {});
+}
+
+TMeshWindow* WindowTest::OpenMeshWindow()
+{
+    Click("btDrawing");
+    TMeshWindow* w = form->MeshWindow();
+    EXPECT_NE(w, nullptr) << "Чертеж made no window";
+    if (w) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+    return w;
 }
 
 void WindowTest::Click(const char* name)

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "CasePipeline.h"
 #include "Expected.h"
 #include "Main.h"
 #include "MeshCalc.h"
@@ -45,6 +46,12 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+class TMeshWindow;
+
+// What the command line's given pair (`gearmesh-report --m --z1 --z2 --x1 --x2`, the default
+// author and separator) makes of `texts`, whose tooth numbers are whole numbers.
+TCaseResult CommandLineGiven(const TGivenTexts& texts);
+
 // A fixture with a fresh record, a main window and a rules window, shown on
 // the offscreen platform. TearDown fails the test when a message box was
 // shown that the test did not take with Boxes().
@@ -60,6 +67,8 @@ protected:
         EXPECT_NE(w, nullptr) << "no control " << name;
         return w;
     }
+    // "Чертеж": the mesh window, shown.
+    TMeshWindow* OpenMeshWindow();
     // A left click on a control found by name.
     void Click(const char* name);
     // Focuses an edit field, selects all and types `text` over it.

@@ -40,16 +40,7 @@ protected:
         Click("btCalculation");
     }
     // "Чертеж": the mesh window, shown.
-    TMeshWindow* OpenDrawing()
-    {
-        Click("btDrawing");
-        TMeshWindow* w = form->MeshWindow();
-        EXPECT_NE(w, nullptr) << "Чертеж made no window";
-        if (w) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
-        }
-        return w;
-    }
+    TMeshWindow* OpenDrawing() { return OpenMeshWindow(); }
     TDrawingPanel* Panel()
     {
         auto* p = form->MeshWindow()->findChild<TDrawingPanel*>(QStringLiteral("DrawingPanel"));

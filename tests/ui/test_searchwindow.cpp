@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -18,6 +19,8 @@
 #include <QTest>
 
 #include "MeshWindow.h"
+#include "CasePipeline.h"
+#include "GivenPair.h"
 #include "PairEntry.h"
 #include "Search.h"
 #include "SearchWindow.h"
@@ -473,7 +476,7 @@ TEST_F(SearchWindowTest, NothingReachedSaysWhy)
     }
 }
 
-TEST_F(SearchWindowTest, ToCalculationEntersAReachablePairAndSaysWhyOtherwise)
+TEST_F(SearchWindowTest, ToCalculationEntersEveryRowAsTheCommandLinesGivenPair)
 {
     Inputs("60", "2.5", "2");
     ASSERT_TRUE(OpenSearch());
@@ -495,100 +498,93 @@ TEST_F(SearchWindowTest, ToCalculationEntersAReachablePairAndSaysWhyOtherwise)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("«Ввод»"))) << boxes[0].text.toStdString();
     EXPECT_FALSE(form->Workflow().Geometry());
-
-    // u = 2 and shifts on a 0.05 grid: the workflow reproduces a pair exactly unless the grid's
-    // x2 (k·0.05 rounded once) is not the double nearest to its 4 decimals, which it reads; such a
-    // pair is entered with ksi2 to 4 decimals, and a message says so.
     Type("edInputName", QStringLiteral("Автор"));
     Click("btName");
-    int exact = 0, rounded = 0;
-    for (int row = 0; row < Table()->rowCount(); ++row) {
-        SCOPED_TRACE(row);
-        ChooseRow(row);
-        const TVariant v = *form->SearchWindow()->ChosenVariant();
-        QTest::mouseClick(S<QPushButton>("btToCalculation"), Qt::LeftButton);
-        boxes = Boxes();
-        const std::optional<TMeshCalc>& g = form->Workflow().Geometry();
-        ASSERT_TRUE(g);
-        EXPECT_EQ(g->z1, v.z1);
-        EXPECT_EQ(g->z2, v.z2);
-        EXPECT_EQ(g->ksi1, v.x1);
-        EXPECT_EQ(g->aw, v.aw);
-        if (boxes.empty()) {
-            EXPECT_EQ(g->ksi2, v.x2);
-            ++exact;
-        } else {
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Вариант введен в расчет с ksi2 = ")))
-                << boxes[0].text.toStdString();
-            EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("округляется до 4 знаков")));
-            EXPECT_NE(g->ksi2, v.x2);
-            EXPECT_LE(std::fabs(g->ksi2 - v.x2), KsiSumRounding);
-            ++rounded;
+
+    // Every row goes in, through the rules where they reach its very record and as a pair given
+    // by its data otherwise, with the record of the command line's given pair.
+    int byRules = 0, given = 0;
+    const auto enterRows = [&] {
+        for (int row = 0; row < Table()->rowCount(); ++row) {
+            SCOPED_TRACE(row);
+            ChooseRow(row);
+            const TVariant v = *form->SearchWindow()->ChosenVariant();
+            const TGivenPair pair { v.m, v.z1, v.z2, v.x1, v.x2 };
+            const TCaseResult cli = CommandLineGiven(GivenTexts(pair, u'.'));
+            ASSERT_EQ(cli.status, TCaseStatus::Done);
+            const QString memo = form->mmOutPut->toPlainText();
+            QTest::mouseClick(S<QPushButton>("btToCalculation"), Qt::LeftButton);
+            for (const TShownBox& b : Boxes())
+                ADD_FAILURE() << "box: " << b.text.toStdString();
+            const std::optional<TMeshCalc>& g = form->Workflow().Geometry();
+            ASSERT_TRUE(g);
+            EXPECT_EQ(std::memcmp(&*g, &*cli.geometry, sizeof *g), 0);
+            EXPECT_TRUE(SamePairAs(form->MeshWindow()->Record(), *cli.geometry));
+            EXPECT_EQ(Text("edz1"), QString::number(v.z1));
+            EXPECT_EQ(Text("edz2"), QString::number(v.z2));
+            EXPECT_EQ(Number(Text("edksi1")), v.x1);
+            // A given pair appends the command line's blocks; the rules their header, results,
+            // the marker and the results again.
+            const QString added = form->mmOutPut->toPlainText().mid(memo.size());
+            if (added.toUtf8() == cli.report.Utf8()) {
+                ++given;
+            } else {
+                EXPECT_EQ(Number(Text("edInputaw")), v.aw);
+                ++byRules;
+            }
         }
-        EXPECT_EQ(Text("edz1"), QString::number(v.z1));
-        EXPECT_EQ(Text("edz2"), QString::number(v.z2));
-        EXPECT_EQ(Number(Text("edksi1")), v.x1);
-        EXPECT_EQ(Number(Text("edInputaw")), v.aw);
-        // The mesh window follows the workflow's pair.
-        EXPECT_EQ(form->MeshWindow()->Record().ksi1, v.x1);
-    }
-    EXPECT_GT(exact, 0);
-    EXPECT_GT(rounded, 0);
-    ASSERT_TRUE(form->Workflow().Geometry());
+    };
+    enterRows();
 
-    // At an asked centre distance x2 is no 4-decimal number: the pair is entered with ksi2 rounded.
-    {
-        TSearchSpace s = free;
-        s.centre.mode = TCentreMode::Given;
-        s.centre.aw = 62;
-        SetSpace(s);
-        RunSearch();
-        ASSERT_GT(Table()->rowCount(), 0);
-        ChooseRow(0);
-        const TVariant v = *form->SearchWindow()->ChosenVariant();
-        QTest::mouseClick(S<QPushButton>("btToCalculation"), Qt::LeftButton);
-        boxes = Boxes();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("ksi2"))) << boxes[0].text.toStdString();
-        ASSERT_TRUE(form->Workflow().Geometry());
-        EXPECT_EQ(form->Workflow().Geometry()->aw, v.aw);
-        EXPECT_LE(std::fabs(form->Workflow().Geometry()->ksi2 - v.x2), KsiSumRounding);
-    }
-
-    // Pairs the workflow cannot reach: a message says why and the main window stays as it is.
+    // At an asked centre distance, and with ratios "Расчет" finds no tooth numbers for (33/15 is
+    // no double).
     struct TCase {
         const char* what;
         TCentreMode centre;
-        double u;
+        double aw, u, m;
         int z1;
-        const char* says;
     };
     const TCase cases[] = {
-        // 33/15 is no double: "Расчет" finds no tooth numbers for it.
-        { "ratio 2.2", TCentreMode::Free, 2.2, 15, "Расчет" },
+        { "aw 62", TCentreMode::Given, 62, 2, 2, 20 },
+        { "ratio 2.2", TCentreMode::Free, 62, 2.2, 2, 15 },
+        { "aw 100, u 3.15, m 2.5", TCentreMode::Given, 100, 3.15, 2.5, 19 },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
         TSearchSpace s = free;
+        s.module.value = c.m;
         s.centre.mode = c.centre;
-        s.centre.aw = 62;
+        s.centre.aw = c.aw;
         s.u = c.u;
         s.z1Min = s.z1Max = c.z1;
         if (c.u != 2)
-            s.tolerancePercent.reset(); // z2 = 32, 33 or 34: no ratio is a double
+            s.tolerancePercent.reset();
         SetSpace(s);
         RunSearch();
         ASSERT_GT(Table()->rowCount(), 0);
-        const TMeshCalc before = *form->Workflow().Geometry();
-        const QStringList texts = { Text("edInputaw"), Text("edInputu"), Text("edz1"), Text("edksi1") };
-        ChooseRow(0);
-        QTest::mouseClick(S<QPushButton>("btToCalculation"), Qt::LeftButton);
-        boxes = Boxes();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Вариант нельзя ввести в расчет")));
-        EXPECT_TRUE(boxes[0].text.contains(QString::fromUtf8(c.says))) << boxes[0].text.toStdString();
-        EXPECT_EQ(std::memcmp(&before, &*form->Workflow().Geometry(), sizeof before), 0);
-        EXPECT_EQ((QStringList { Text("edInputaw"), Text("edInputu"), Text("edz1"), Text("edksi1") }), texts);
+        enterRows();
+    }
+    EXPECT_GT(given, 0);
+    EXPECT_GT(byRules, 0);
+
+    // The 19/61 pair entered last: the mesh window's checks and strength are those of the command
+    // line's record.
+    LoadTab(20);
+    QTest::mouseClick(form->MeshWindow()->btLoadApply, Qt::LeftButton);
+    EXPECT_EQ(form->Workflow().Geometry()->z2, 61);
+    TMeshWindow fresh;
+    for (int f = 0; f < LoadFieldCount; ++f)
+        fresh.SetLoadText(TLoadField(f), form->MeshWindow()->LoadText(TLoadField(f)));
+    fresh.UpdateFromRecord(*form->Workflow().Geometry(), form->Workflow().Geometry()->koef, u'.');
+    for (const char* name : { "tbChecks", "tbGearData", "tbStrength" }) {
+        SCOPED_TRACE(name);
+        auto* a = form->MeshWindow()->findChild<QTableWidget*>(QString::fromLatin1(name));
+        auto* b = fresh.findChild<QTableWidget*>(QString::fromLatin1(name));
+        ASSERT_EQ(a->rowCount(), b->rowCount());
+        EXPECT_GT(a->rowCount(), 0);
+        for (int r = 0; r < a->rowCount(); ++r)
+            for (int col = 0; col < a->columnCount(); ++col)
+                EXPECT_EQ(a->item(r, col) ? a->item(r, col)->text() : QString(),
+                    b->item(r, col) ? b->item(r, col)->text() : QString());
     }
 }
