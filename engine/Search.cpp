@@ -1091,8 +1091,8 @@ std::optional<std::string> CheckSearchSpace(const TSearchSpace& s)
         return MsgSpace("диапазон z1 должен быть " + DomainText(TeethDomain) + ", начало не больше конца");
     if (auto e = OutsideDomain(s.xStep, SearchShiftStepDomain))
         return e;
-    for (const auto& [range, domain, name] : { std::tuple { &s.x1Range, &SearchShiftDomain1, "диапазон x1" },
-             std::tuple { &s.x2Range, &SearchShiftDomain2, "диапазон x2" } }) {
+    for (const auto& [range, domain, name] : { std::tuple { &s.x1Range, &SearchShiftDomain1, "диапазона x1" },
+             std::tuple { &s.x2Range, &SearchShiftDomain2, "диапазона x2" } }) {
         if (!*range)
             continue;
         if (auto e = OutsideDomain((*range)->min, *domain, (std::string("начало ") + name).c_str()))
