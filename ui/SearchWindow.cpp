@@ -410,6 +410,7 @@ std::optional<QString> TSearchWindow::ReadSpace(TSearchSpace& space) const
     s.xStep = number(edXStep, "шаг смещения x");
     s.allowWarnings = chAllowWarnings->isChecked();
     s.rankBy = static_cast<TRankBy>(cbRankBy->currentIndex());
+    s.allShifts = true; // every grid point a row, as before the distinct rows (the window's own choice)
     s.topN = static_cast<std::size_t>(sbTopN->value());
     if (wrong)
         return wrong;
