@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <numbers>
+#include <tuple>
 #include <thread>
 #include <unordered_map>
 
@@ -189,7 +190,7 @@ double Score(const TVariant& v, TRankBy by)
     double s = NaN;
     switch (by) {
     case TRankBy::Safety:
-        s = -std::fmin(MinOf(v.SH), MinOf(v.SF));
+        s = -v.safety;
         break;
     case TRankBy::ContactRatio:
         s = -v.eps;
@@ -254,6 +255,60 @@ bool Better(const TVariant& a, const TVariant& b)
     if (a.x2 != b.x2)
         return a.x2 < b.x2;
     return a.aw < b.aw;
+}
+
+// The same pair of a search with distinct rows: m, z1, z2 and the asked aw (NaN with the centre free).
+bool SamePair(const TVariant& a, const TVariant& b)
+{
+    return a.m == b.m && a.z1 == b.z1 && a.z2 == b.z2
+        && (a.awAsked == b.awAsked || (std::isnan(a.awAsked) && std::isnan(b.awAsked)));
+}
+
+// The order of the nearest misses: the least shortfall, then the variant's data (a total order).
+bool Nearer(const TMiss& a, const TMiss& b)
+{
+    if (a.shortfall != b.shortfall)
+        return a.shortfall < b.shortfall;
+    const TVariant &x = a.variant, &y = b.variant;
+    return std::tie(x.m, x.z1, x.z2, x.x1, x.x2) < std::tie(y.m, y.z1, y.z2, y.x1, y.x2);
+}
+
+// How far check `slot` of a variant that fails it is from passing, in units of m for a length
+// (see TMiss); infinity when it could not be evaluated. With warnings allowed, the bound is the
+// warning's, else the ok's.
+double Shortfall(const TDesignChecks& c, std::size_t slot, double m, bool allowWarnings)
+{
+    const TCheckSlot& s = CheckSlots[slot];
+    const std::size_t g = s.gear;
+    if (!s.Of(c).Evaluated())
+        return Infinity;
+    double d = NaN;
+    switch (s.entry->kind) {
+    case TCheckKind::Undercut:
+        d = c.undercut[g].xMin - c.undercut[g].x;
+        break;
+    case TCheckKind::TipThickness:
+        d = (allowWarnings ? TipThicknessMin : TipThicknessOk) - c.tipThickness[g].saM;
+        break;
+    case TCheckKind::ContactRatio:
+        d = (allowWarnings ? ContactRatioMin : ContactRatioOk) - c.contactRatio.eps;
+        break;
+    case TCheckKind::Interference:
+        d = std::fmax(c.interference[g].rhoF - c.interference[g].rhoN, -c.interference[g].rhoN) / m;
+        break;
+    case TCheckKind::Clearance:
+        d = (allowWarnings ? 0.0 : ClearanceOk) - c.clearance[g].c / m;
+        break;
+    case TCheckKind::Backlash: {
+        const TBacklashCheck& b = c.backlash;
+        d = ((allowWarnings ? -b.jt : std::fabs(b.jt)) - b.tolerance) / m;
+        break;
+    }
+    case TCheckKind::Span:
+        d = std::fmax(c.span[g].dFf - c.span[g].dW, c.span[g].dW - c.span[g].da) / m;
+        break;
+    }
+    return std::isnan(d) ? Infinity : std::fmax(d, 0.0);
 }
 
 // a dominates b on (min SF, min SH, εα larger; aw smaller); NaN objectives (no load) are left out.
@@ -421,9 +476,63 @@ struct TWorker {
     void Reject(TSearchCheck first) { ++counts.rejected[static_cast<int>(first)]; }
     void Fail(TSearchCheck check) { ++counts.failed[static_cast<int>(check)]; }
 
+    // The best kept variant of the pair being searched, with distinct rows.
+    std::optional<TVariant> pairBest {};
+
+    // A kept variant: a row with allShifts, else a candidate for its pair's row.
     void Keep(TVariant&& v)
     {
         ++counts.kept;
+        if (plan.space->allShifts) {
+            ++counts.rows;
+            Push(std::move(v));
+        } else if (!pairBest || Better(v, *pairBest))
+            pairBest = std::move(v);
+    }
+
+    // The end of a pair: its best kept variant becomes its row (in the second walk, a candidate
+    // for beating the marked rows).
+    void EndPair()
+    {
+        if (!pairBest)
+            return;
+        if (probe)
+            probe->Beat(*pairBest);
+        else {
+            ++counts.rows;
+            Push(std::move(*pairBest));
+        }
+        pairBest.reset();
+    }
+
+    // A rejected variant, for the nearest misses: kept when among the nearest, one a pair unless
+    // allShifts (each pair is searched by one worker, so the nearest of all are among those kept).
+    void Miss(TVariant&& v, int check, double shortfall)
+    {
+        if (probe)
+            return;
+        std::vector<TMiss>& misses = counts.misses;
+        TMiss miss { std::move(v), check, shortfall };
+        if (!plan.space->allShifts) {
+            for (TMiss& o : misses)
+                if (SamePair(o.variant, miss.variant)) {
+                    if (Nearer(miss, o))
+                        o = std::move(miss);
+                    return;
+                }
+        }
+        if (misses.size() < SearchDefaults.misses) {
+            misses.push_back(std::move(miss));
+            return;
+        }
+        const auto worst = std::max_element(misses.begin(), misses.end(), Nearer);
+        if (Nearer(miss, *worst))
+            *worst = std::move(miss);
+    }
+
+    // A row into the heap of the best topN.
+    void Push(TVariant&& v)
+    {
         const std::size_t topN = plan.space->topN;
         if (topN == 0)
             return;
@@ -472,6 +581,11 @@ struct TWorker {
     void Evaluate(double m, std::int32_t z1, std::int32_t z2, double x1, double x2, double awAsked,
         const std::optional<std::array<TGearTolerances, 2>>& tolerances, const TScreen* screen = nullptr)
     {
+        const TSearchSpace& space = *plan.space;
+        if ((space.x1Range && !space.x1Range->Holds(x1)) || (space.x2Range && !space.x2Range->Holds(x2))) {
+            ++counts.pruned; // outside the shifts the user allows
+            return;
+        }
         TVariant v;
         v.m = m;
         v.z1 = z1;
@@ -479,6 +593,8 @@ struct TWorker {
         v.x1 = x1;
         v.x2 = x2;
         v.awAsked = awAsked;
+        v.ratio = StoreD(Ext(z2) / Ext(z1));
+        v.uDeviation = StoreD((Ext(z2) / Ext(z1) - Ext(space.u)) / Ext(space.u));
         TMeshCalc calc;
         const bool geometry = GivenGeometry(calc, { m, z1, z2, x1, x2 }, view);
         if (geometry && screen && Screened(calc, *screen)) {
@@ -491,7 +607,8 @@ struct TWorker {
             Reject(TSearchCheck::CentreDistance);
             return;
         }
-        if (probe && !probe->CouldDominate(calc.aw, calc.eps))
+        // With distinct rows every kept variant may be its pair's row, and is looked at in full.
+        if (probe && space.allShifts && !probe->CouldDominate(calc.aw, calc.eps))
             return;
         const TDesignChecks checks = DesignChecks(calc);
         v.status = Statuses(checks);
@@ -518,18 +635,31 @@ struct TWorker {
         }
         if (first >= 0) {
             ++counts.rejected[first];
+            // The worst of the failing checks, for the nearest misses.
+            int worst = first;
+            double shortfall = first < DesignCheckCount
+                ? Shortfall(checks, std::size_t(first), m, space.allowWarnings)
+                : std::fabs(calc.aw - awAsked) / m;
+            for (int i = 0; i < DesignCheckCount; ++i)
+                if (!Passes(v.status[i])) {
+                    const double d = Shortfall(checks, std::size_t(i), m, space.allowWarnings);
+                    if (d > shortfall) {
+                        worst = i;
+                        shortfall = d;
+                    }
+                }
+            Miss(std::move(v), worst, shortfall);
             return;
         }
         if (plan.strength && !Strength(v, calc, checks, tolerances))
             return;
-        if (probe) {
+        if (probe && space.allShifts) {
             probe->Beat(v);
             return;
         }
         v.sliding = SpecificSliding(calc);
-        v.uDeviation = StoreD((Ext(z2) / Ext(z1) - Ext(plan.space->u)) / Ext(plan.space->u));
-        v.score = Score(v, plan.space->rankBy);
-        Keep(std::move(v));
+        v.score = Score(v, space.rankBy);
+        Keep(std::move(v)); // in the second walk with distinct rows, its pair's row only
     }
 
     // The strength of a variant that passed the checks; false (counted) when it does not carry the load.
@@ -541,17 +671,29 @@ struct TWorker {
         if (!WithinMethodRange(r)) {
             Fail(TSearchCheck::Strength);
             Reject(TSearchCheck::Strength);
+            Miss(std::move(v), static_cast<int>(TSearchCheck::Strength), Infinity);
             return false;
         }
         const TLoadInputs& in = plan.strength->inputs;
         const bool sh = r.gear[0].SH >= in.shMin && r.gear[1].SH >= in.shMin;
         const bool sf = r.gear[0].SF >= in.sfMin && r.gear[1].SF >= in.sfMin;
+        // Plain extended arithmetic: a factor beyond the formulas' range is no fault here.
+        const long double pitting = std::fmin<long double>(r.gear[0].SH, r.gear[1].SH) / in.shMin;
+        const long double bending = std::fmin<long double>(r.gear[0].SF, r.gear[1].SF) / in.sfMin;
+        v.safety = static_cast<double>(std::fmin(pitting, bending));
+        counts.bestSafety = std::fmax(counts.bestSafety, v.safety);
         if (!sh)
             Fail(TSearchCheck::StrengthSH);
         if (!sf)
             Fail(TSearchCheck::StrengthSF);
         if (!sh || !sf) {
-            Reject(sh ? TSearchCheck::StrengthSF : TSearchCheck::StrengthSH);
+            const TSearchCheck first = sh ? TSearchCheck::StrengthSF : TSearchCheck::StrengthSH;
+            Reject(first);
+            v.strength = true;
+            v.SH = { r.gear[0].SH, r.gear[1].SH };
+            v.SF = { r.gear[0].SF, r.gear[1].SF };
+            const TSearchCheck worst = pitting < bending ? TSearchCheck::StrengthSH : TSearchCheck::StrengthSF;
+            Miss(std::move(v), static_cast<int>(worst), std::fmax(1.0 - v.safety, 0.0));
             return false;
         }
         v.strength = true;
@@ -731,6 +873,7 @@ struct TWorker {
                 FreeCentre(cell.m, cell.z1, z2);
             else
                 GivenCentre(cell.m, cell.aw, cell.z1, z2);
+            EndPair();
         }
     }
 };
@@ -886,6 +1029,13 @@ struct TShiftRange {
 
 } // namespace
 
+TRankBy DefaultRankBy(TCentreMode centre, bool load)
+{
+    if (load)
+        return TRankBy::Safety;
+    return centre == TCentreMode::Given ? TRankBy::Sliding : TRankBy::Size;
+}
+
 double DefaultRatioTolerance(double u) { return u <= RatioToleranceFrom ? RatioToleranceLow : RatioToleranceHigh; }
 
 std::vector<double> SearchModules(const TModuleChoice& c)
@@ -941,6 +1091,17 @@ std::optional<std::string> CheckSearchSpace(const TSearchSpace& s)
         return MsgSpace("диапазон z1 должен быть " + DomainText(TeethDomain) + ", начало не больше конца");
     if (auto e = OutsideDomain(s.xStep, SearchShiftStepDomain))
         return e;
+    for (const auto& [range, domain, name] : { std::tuple { &s.x1Range, &SearchShiftDomain1, "диапазона x1" },
+             std::tuple { &s.x2Range, &SearchShiftDomain2, "диапазона x2" } }) {
+        if (!*range)
+            continue;
+        if (auto e = OutsideDomain((*range)->min, *domain, (std::string("начало ") + name).c_str()))
+            return e;
+        if (auto e = OutsideDomain((*range)->max, *domain, (std::string("конец ") + name).c_str()))
+            return e;
+        if ((*range)->max < (*range)->min)
+            return MsgSpace(std::string("конец ") + name + " должен быть не меньше начала");
+    }
     if (s.topN > MaxTopN)
         return MsgSpace("число лучших вариантов должно быть не больше 10000");
     if (s.load) {
@@ -984,6 +1145,10 @@ TSearchResult Search(const TSearchSpace& space, int threads, const std::atomic<b
         result.pruned += c.pruned;
         result.tried += c.tried;
         result.kept += c.kept;
+        result.rows += c.rows;
+        result.bestSafety = std::fmax(result.bestSafety, c.bestSafety);
+        result.misses.insert(result.misses.end(), std::make_move_iterator(c.misses.begin()),
+            std::make_move_iterator(c.misses.end()));
         for (int i = 0; i < SearchCheckCount; ++i) {
             result.rejected[i] += c.rejected[i];
             result.failed[i] += c.failed[i];
@@ -995,11 +1160,17 @@ TSearchResult Search(const TSearchSpace& space, int threads, const std::atomic<b
     if (result.variants.size() > space.topN)
         result.variants.resize(space.topN);
     MarkPareto(result.variants);
+    // The nearest misses only say something when nothing passed; each worker's are distinct.
+    if (result.kept > 0)
+        result.misses.clear();
+    std::sort(result.misses.begin(), result.misses.end(), Nearer);
+    if (result.misses.size() > SearchDefaults.misses)
+        result.misses.resize(SearchDefaults.misses);
     if (!result.cancelled && result.tried == 0)
         result.nothing = NothingTried(space, result);
     if (!probing || result.cancelled)
         return result;
-    if (result.kept == result.variants.size()) {
+    if (result.rows == result.variants.size()) {
         // Every kept variant is among the best: their front is the whole one.
         walk.Report(walk.total);
         return result;

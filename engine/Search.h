@@ -75,7 +75,7 @@ struct TCentreChoice {
 };
 
 enum class TRankBy {
-    Safety, // the smallest of SH1, SH2, SF1, SF2, largest first (needs a load)
+    Safety, // the smallest of SH/SHmin and SF/SFmin of both gears, largest first (needs a load)
     ContactRatio, // εα, largest first
     Size, // the smallest aw, then the smallest m
     Sliding, // the smallest | |ϑ1(A)| − |ϑ2(E)| |
@@ -121,6 +121,8 @@ inline constexpr TSearchDomain SearchModuleDomain { "модуль m", ModuleDoma
 inline constexpr TSearchDomain SearchCentreDomain { "межосевое расстояние aw", CentreDistanceDomain };
 inline constexpr TSearchDomain SearchRatioDomain { "передаточное число u", RatioDomain };
 inline constexpr TSearchDomain SearchShiftStepDomain { "шаг смещения x", ShiftStepDomain };
+inline constexpr TSearchDomain SearchShiftDomain1 { "коэффициент смещения x1", ShiftDomain };
+inline constexpr TSearchDomain SearchShiftDomain2 { "коэффициент смещения x2", ShiftDomain };
 
 // What a space takes where its inputs say nothing: the tool's options and the search window
 // start from these.
@@ -128,8 +130,15 @@ struct TSearchDefaults {
     int z1Min = 8, z1Max = 60;
     double xStep = 0.01;
     std::size_t topN = 20;
+    std::size_t misses = 5; // the nearest misses of a search that keeps nothing
 };
 inline constexpr TSearchDefaults SearchDefaults;
+
+// The shifts a user allows a gear, both ends included.
+struct TShiftWindow {
+    double min = 0.0, max = 0.0;
+    bool Holds(double x) const { return x >= min && x <= max; }
+};
 
 struct TSearchSpace {
     TModuleChoice module;
@@ -139,10 +148,19 @@ struct TSearchSpace {
     int z1Min = SearchDefaults.z1Min, z1Max = SearchDefaults.z1Max;
     double xStep = SearchDefaults.xStep;
     bool allowWarnings = false; // keep variants whose checks warn (never those with an error)
+    // The shifts of each gear within these (the grid points outside are pruned); none: all.
+    std::optional<TShiftWindow> x1Range, x2Range;
     std::optional<TLoadInputs> load; // strength and SH ≥ SHmin, SF ≥ SFmin when given
     TRankBy rankBy = TRankBy::ContactRatio;
-    std::size_t topN = SearchDefaults.topN; // at most MaxTopN
+    std::size_t topN = SearchDefaults.topN; // rows, at most MaxTopN
+    // Every grid point a row; else one row per pair (m, z1, z2, asked aw): its best variant by the
+    // criterion (with the centre free, one per m, z1, z2).
+    bool allShifts = false;
 };
+
+// The criterion a search takes when none is asked: with a load the safety; without, at one asked
+// aw the balanced specific sliding (the classic choice of the split), else the size.
+TRankBy DefaultRankBy(TCentreMode centre, bool load);
 
 // The gear-ratio tolerance of ГОСТ 2185 practice, percent: 2.5 up to u = 4.5, 4 above.
 double DefaultRatioTolerance(double u);
@@ -161,9 +179,22 @@ struct TVariant {
     bool strength = false; // SH and SF computed
     std::array<double, 2> SH { NotComputed, NotComputed }, SF { NotComputed, NotComputed };
     TSliding sliding;
+    double ratio = 0.0; // z2/z1
     double uDeviation = 0.0; // (z2/z1 − u) / u
+    double safety = NotComputed; // the smallest of SH/SHmin and SF/SFmin of both gears, with a load
     double score = 0.0; // the criterion, smaller is better
     bool pareto = false; // undominated on (min SF, min SH, εα, aw) among all kept variants
+};
+
+// A rejected variant and how far its worst check is from passing: a variant of a search that
+// keeps nothing, to show how near it came.
+struct TMiss {
+    TVariant variant; // its checks' statuses, aw, εα and, when computed, SH, SF and safety
+    int check = 0; // the worst, indexed as SearchCheckName
+    // How far the check's quantity is from the bound it must meet, in units of m for a length
+    // (x, sa, ρ, c, jt, dW), else of the quantity (εα, SH/SHmin, SF/SFmin); infinity when it
+    // could not be evaluated.
+    double shortfall = 0.0;
 };
 
 struct TSearchResult {
@@ -177,13 +208,19 @@ struct TSearchResult {
     std::uint64_t scanned = 0; // grid shifts looked at, pruned or evaluated
     std::uint64_t pruned = 0; // variants outside the shift limits, not evaluated (counted, not scanned)
     std::uint64_t tried = 0; // variants evaluated
-    std::uint64_t kept = 0; // variants that passed, all of them (variants holds the best topN)
+    std::uint64_t kept = 0; // variants that passed, all of them
+    std::uint64_t rows = 0; // the rows they make: pairs with a kept variant, or kept with allShifts
     // Rejected variants under the first check that fails, indexed as SearchCheckName;
     // tried = kept + their sum.
     std::array<std::uint64_t, SearchCheckCount> rejected {};
     // Variants failing each check, whatever else fails.
     std::array<std::uint64_t, SearchCheckCount> failed {};
-    std::vector<TVariant> variants; // best first
+    std::vector<TVariant> variants; // the best topN rows, best first
+    // With a load: the largest safety of the variants whose strength was computed (NaN for none).
+    double bestSafety = NotComputed;
+    // When nothing was kept: the variants whose worst check is least short, distinct as the rows,
+    // nearest first (at most SearchDefaults.misses).
+    std::vector<TMiss> misses;
 };
 
 // The first input that makes the space meaningless, or nothing.

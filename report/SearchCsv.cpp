@@ -1,4 +1,4 @@
-// The search's table of the kept variants as CSV: a header, then one line a variant.
+// The search's table of the kept rows as CSV: a header, then one line a row.
 #include "SearchTables.h"
 
 #include <vector>
@@ -14,14 +14,14 @@ QByteArray Status(TCheckStatus s) { return CheckStatusName(s); }
 
 QByteArray SearchCsvTable(const TSearchResult& r, bool load)
 {
-    QByteArray out = "m,z1,z2,x1,x2,aw";
+    QByteArray out = "m,z1,z2,x1,x2,aw,u,du_percent";
     for (int i = 0; i < DesignCheckCount; ++i)
         out += QByteArray(",") + SearchCheckName[i];
-    out += load ? ",eps,SH_1,SH_2,SF_1,SF_2,sliding,pareto\n" : ",eps,sliding,pareto\n";
+    out += load ? ",eps,SH_1,SH_2,SF_1,SF_2,safety,sliding,pareto\n" : ",eps,sliding,pareto\n";
     for (const TVariant& v : r.variants) {
         AppendNumber(out, v.m);
         out += ',' + QByteArray::number(v.z1) + ',' + QByteArray::number(v.z2);
-        for (const double x : { v.x1, v.x2, v.aw }) {
+        for (const double x : { v.x1, v.x2, v.aw, v.ratio, 100.0 * v.uDeviation }) {
             out += ',';
             AppendNumber(out, x);
         }
@@ -29,7 +29,7 @@ QByteArray SearchCsvTable(const TSearchResult& r, bool load)
             out += ',' + Status(s);
         std::vector<double> values { v.eps };
         if (load)
-            values.insert(values.end(), { v.SH[0], v.SH[1], v.SF[0], v.SF[1] });
+            values.insert(values.end(), { v.SH[0], v.SH[1], v.SF[0], v.SF[1], v.safety });
         values.push_back(v.sliding.imbalance);
         for (const double x : values) {
             out += ',';

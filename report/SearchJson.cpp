@@ -36,6 +36,8 @@ void WriteVariant(TJsonWriter& w, const TVariant& v, bool load)
     WriteMember(w, "x1", v.x1);
     WriteMember(w, "x2", v.x2);
     WriteMember(w, "aw", v.aw);
+    WriteMember(w, "u", v.ratio);
+    WriteMember(w, "du_percent", 100.0 * v.uDeviation);
     w.Key("checks");
     w.BeginObject();
     for (int i = 0; i < DesignCheckCount; ++i) {
@@ -47,6 +49,7 @@ void WriteVariant(TJsonWriter& w, const TVariant& v, bool load)
     if (load) {
         WritePair(w, "SH", v.SH);
         WritePair(w, "SF", v.SF);
+        WriteMember(w, "safety", v.safety);
     }
     WriteMember(w, "sliding", v.sliding.imbalance);
     w.Key("pareto");
@@ -67,6 +70,8 @@ QByteArray SearchJsonTable(const TSearchResult& r, bool load)
         w.Integer(qint64(r.tried));
         w.Key("kept");
         w.Integer(qint64(r.kept));
+        w.Key("rows");
+        w.Integer(qint64(r.rows));
         w.Key("pruned");
         w.Integer(qint64(r.pruned));
         w.Key("rejected");
@@ -80,6 +85,22 @@ QByteArray SearchJsonTable(const TSearchResult& r, bool load)
         w.BeginArray();
         for (const TVariant& v : r.variants)
             WriteVariant(w, v, load);
+        w.EndArray();
+        if (load) {
+            WriteMember(w, "best_safety", r.bestSafety);
+        }
+        // The nearest misses of a search that kept nothing: each a variant with its worst check.
+        w.Key("misses");
+        w.BeginArray();
+        for (const TMiss& miss : r.misses) {
+            w.BeginObject();
+            w.Key("check");
+            w.String(std::string_view(SearchCheckName[std::size_t(miss.check)]));
+            WriteMember(w, "shortfall", miss.shortfall);
+            w.Key("variant");
+            WriteVariant(w, miss.variant, load);
+            w.EndObject();
+        }
         w.EndArray();
         w.EndObject();
     }

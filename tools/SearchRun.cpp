@@ -79,14 +79,19 @@ std::optional<QString> ReadSearchSpace(const TOptions& o, TSearchSpace& space)
     s.z1Max = so.z1Max;
     s.xStep = so.xStep;
     s.allowWarnings = so.allowWarnings;
-    s.rankBy = so.rankBy;
+    s.allShifts = so.allShifts;
     s.topN = std::size_t(so.top);
+    if (so.x1Range)
+        s.x1Range = TShiftWindow { so.x1Range->first, so.x1Range->second };
+    if (so.x2Range)
+        s.x2Range = TShiftWindow { so.x2Range->first, so.x2Range->second };
     if (o.cases.strength) {
         TLoadCase load;
         if (auto wrong = ReadLoad(o.in.load, u'.', true, load))
             return wrong;
         s.load = load.load;
     }
+    s.rankBy = so.rankBy.value_or(DefaultRankBy(s.centre.mode, s.load.has_value()));
     if (const auto wrong = CheckSearchSpace(s))
         return QString::fromStdString(*wrong);
     const TSearchEstimate estimate = SearchEstimate(s);
@@ -138,8 +143,7 @@ int RunSearch(const TOptions& o, TToolStreams& streams)
         return ExitRefused;
     }
     if (r.kept == 0) {
-        streams.Err(ToolMessage("no variant kept: " + SearchCounts(r)
-            + (r.nothing ? "; " + QByteArray::fromStdString(*r.nothing) : QByteArray())));
+        streams.Err(ToolMessage(SearchCounts(r)) + SearchMissesText(r, load));
         return ExitRefused;
     }
     return ExitOk;

@@ -30,7 +30,8 @@ constexpr const char* SynopsisForms[] = {
     "--aw --u --m [--author] [--z1] [--z2] [--ksi1] [--recalc] [--koef] [--sep] [--checks] [--format=text|json] "
     "[--output] [--drawing [--paper]] [--strength=LOAD...] [--grade] [--allowance1] ...",
     "--m --z1 --z2 --x1 --x2 [the same options]",
-    "--search --u=U (--m=M | --m-series | --m-range) [--aw=A | --aw-range] [--z1-range] [--x-step] [--sort] [--top] "
+    "--search --u=U (--m=M | --m-series | --m-range) [--aw=A | --aw-range] [--z1-range] [--x-step] [--x-range1] [--x-range2] "
+    "[--all-shifts] [--sort] [--top] "
     "[--strength=LOAD...] [--format=F] [--jobs]",
     "--batch [--format=text|json|csv] [--jobs] [--recalc] [--sep] [--checks] [--strength] [--encoding]",
     "--help | --version",
@@ -190,6 +191,12 @@ std::optional<QString> SetAllowWarnings(TOptions& o, const QString&)
     return std::nullopt;
 }
 
+std::optional<QString> SetAllShifts(TOptions& o, const QString&)
+{
+    o.search.allShifts = true;
+    return std::nullopt;
+}
+
 // `count` numbers separated by commas; nothing when the text is not that.
 std::optional<std::vector<double>> NumberList(const QString& text, qsizetype count)
 {
@@ -223,6 +230,18 @@ std::optional<QString> SetMRange(TOptions& o, const QString& text)
     if (!v || (*v)[0] > (*v)[1])
         return QStringLiteral("--m-range takes MIN,MAX, two modules in mm with MIN <= MAX, not %1").arg(Quote(text));
     o.search.mRange = std::pair { (*v)[0], (*v)[1] };
+    return std::nullopt;
+}
+
+// --x-range1 and --x-range2: MIN,MAX with MIN <= MAX.
+template <int Gear> std::optional<QString> SetXRange(TOptions& o, const QString& text)
+{
+    const auto v = NumberList(text, 2);
+    if (!v || (*v)[0] > (*v)[1])
+        return QStringLiteral("--x-range%1 takes MIN,MAX, two shift coefficients with MIN <= MAX, not %2")
+            .arg(Gear)
+            .arg(Quote(text));
+    (Gear == 1 ? o.search.x1Range : o.search.x2Range) = std::pair { (*v)[0], (*v)[1] };
     return std::nullopt;
 }
 
@@ -432,13 +451,21 @@ constexpr TOption Options[] = {
       nullptr, SetZ1Range },
     { "x-step", "S", "with --search: the shifts on the multiples of S, at least {MinShiftStep}\n"
                      "(default {XStep})", TScope::Search, nullptr, SetXStep },
+    { "x-range1", "MIN,MAX", "with --search: the pinion's shifts from MIN to MAX", TScope::Search, nullptr,
+      SetXRange<1> },
+    { "x-range2", "MIN,MAX", "with --search: the wheel's shifts from MIN to MAX", TScope::Search, nullptr,
+      SetXRange<2> },
     { "allow-warnings", nullptr, "with --search: keep the variants whose checks warn too", TScope::Search,
       nullptr, SetAllowWarnings },
-    { "sort", "S", "with --search: rank by safety (the smallest of SH and SF, needs\n"
-                   "--strength), contact (the contact ratio, the default), size (the\n"
-                   "smallest aw), sliding (the specific sliding at the roots most alike)\n"
-                   "or ratio (z2/z1 nearest u)", TScope::Search, nullptr, SetSort },
-    { "top", "N", "with --search: show the best N variants, 1 to {MaxTopN} (default {Top}); all\n"
+    { "all-shifts", nullptr, "with --search: a row for every shift split that passes (by default\n"
+                             "one row a pair m, z1, z2, aw: its best split)", TScope::Search, nullptr,
+      SetAllShifts },
+    { "sort", "S", "with --search: rank by safety (the smallest of SH/SHmin and SF/SFmin,\n"
+                   "needs --strength: the default with it), sliding (the specific\n"
+                   "sliding at the roots most alike: the default at one --aw), size (the\n"
+                   "smallest aw: the default otherwise), contact (the contact ratio) or\n"
+                   "ratio (z2/z1 nearest u)", TScope::Search, nullptr, SetSort },
+    { "top", "N", "with --search: show the best N rows, 1 to {MaxTopN} (default {Top}); all\n"
                   "that pass are counted", TScope::Search, nullptr, SetTop },
     InSearch({ "help", nullptr, "this text", TScope::Any, nullptr, SetHelp }),
 };

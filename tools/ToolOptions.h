@@ -28,8 +28,10 @@ struct TSearchOptions {
     std::optional<double> uTolerance; // percent
     int z1Min = SearchDefaults.z1Min, z1Max = SearchDefaults.z1Max; // 1 <= z1Min <= z1Max <= MaxTeeth
     double xStep = SearchDefaults.xStep; // >= MinShiftStep
+    std::optional<std::pair<double, double>> x1Range, x2Range; // min <= max
     bool allowWarnings = false;
-    TRankBy rankBy = TRankBy::ContactRatio;
+    bool allShifts = false;
+    std::optional<TRankBy> rankBy; // none: DefaultRankBy
     int top = int(SearchDefaults.topN); // 1 ... MaxTopN
 };
 

@@ -28,6 +28,7 @@
 #include "Format.h"
 #include "MessageBox.h"
 #include "PairEntry.h"
+#include "SearchTables.h"
 #include "TextToFloat.h"
 #include "Texts.h"
 
@@ -99,21 +100,6 @@ constexpr double NoKey = -std::numeric_limits<double>::infinity();
 // The item data holding the variant's index in the result.
 constexpr int VariantRole = Qt::UserRole + 1;
 constexpr int KeyRole = Qt::UserRole;
-
-// The short names in the counts line of what the search counts after the design checks.
-const char* const SearchOnlyWords[]
-    = { "межосевое расстояние", "прочность не рассчитана", "SH < SHmin", "SF < SFmin" };
-static_assert(std::size(SearchOnlyWords) == SearchCheckCount - DesignCheckCount);
-
-// The short name of what rejected a variant, indexed as SearchCheckName.
-QString CheckWord(int c)
-{
-    if (c >= DesignCheckCount)
-        return QString::fromUtf8(SearchOnlyWords[c - DesignCheckCount]);
-    const TCheckSlot& s = CheckSlots[std::size_t(c)];
-    const QString brief = QString::fromUtf8(s.entry->brief);
-    return s.entry->perGear ? brief.arg(s.gear + 1) : brief;
-}
 
 const char* const ColumnHeadings[VariantColumnCount]
     = { "m", "z1", "z2", "x1", "x2", "aw", "εα", "SH1", "SH2", "SF1", "SF2", "Скольжение", "Парето" };
@@ -424,6 +410,7 @@ std::optional<QString> TSearchWindow::ReadSpace(TSearchSpace& space) const
     s.xStep = number(edXStep, "шаг смещения x");
     s.allowWarnings = chAllowWarnings->isChecked();
     s.rankBy = static_cast<TRankBy>(cbRankBy->currentIndex());
+    s.allShifts = true; // every grid point a row, as before the distinct rows (the window's own choice)
     s.topN = static_cast<std::size_t>(sbTopN->value());
     if (wrong)
         return wrong;
@@ -539,23 +526,7 @@ void TSearchWindow::ShowResult(const std::optional<QString>& fault)
         return;
     }
     pbSearch->setValue(r.cancelled ? pbSearch->value() : ProgressScale);
-    QString text = r.cancelled ? QStringLiteral("Отменено. ") : QString();
-    text += QStringLiteral("Проверено вариантов: %1, подходят: %2").arg(r.tried).arg(r.kept);
-    if (r.kept > r.variants.size())
-        text += QStringLiteral(" (показаны лучшие %1)").arg(r.variants.size());
-    if (r.pruned > 0)
-        text += QStringLiteral("; вне пределов смещений, не проверялись: %1").arg(r.pruned);
-    QStringList rejected;
-    for (int c = 0; c < SearchCheckCount; ++c) {
-        if (r.rejected[std::size_t(c)] > 0)
-            rejected += QStringLiteral("%1 — %2").arg(CheckWord(c)).arg(r.rejected[std::size_t(c)]);
-    }
-    if (!rejected.isEmpty()) {
-        text += r.kept == 0 ? QStringLiteral(". Ни один вариант не прошел проверки; отклонены по первой невыполненной: ")
-                            : QStringLiteral(". Отклонены: ");
-        text += rejected.join(QStringLiteral(", "));
-    }
-    lbSearchCounts->setText(text + u'.');
+    lbSearchCounts->setText(SearchCountsText(r));
 }
 
 void TSearchWindow::FillTable()

@@ -1,4 +1,5 @@
 // The design-space search against the single-case path it must reproduce.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <map>
@@ -18,7 +19,13 @@ namespace {
 
 constexpr long double AlfL = 0.349065850398865915384738153697L; // 20°
 
-TSearchSpace Small() { return SmallSearchSpace(12.0); } // some pairs carry the load, some pit
+// Some pairs carry the load, some pit; every grid point a row, as the brute force loops list them.
+TSearchSpace Small()
+{
+    TSearchSpace s = SmallSearchSpace(12.0);
+    s.allShifts = true;
+    return s;
+}
 
 using TKey = std::tuple<std::int32_t, std::int32_t, double>; // z1, z2, x1
 
@@ -202,6 +209,7 @@ TEST(Search, FreeCentreDistanceKeepsWhatTheBruteForceLoopKeeps)
     s.z1Max = 14;
     s.xStep = 0.1;
     s.topN = MaxTopN;
+    s.allShifts = true;
     const TSearchResult r = SearchAsFreeBruteForce(s, 10);
     for (const TVariant& v : r.variants)
         EXPECT_TRUE(std::isnan(v.awAsked));
@@ -222,6 +230,7 @@ TEST(Search, WithWarningsKeepsTheUndercutBelowTheActiveProfile)
         return false;
     };
     TSearchSpace s = SmallSearchSpace();
+    s.allShifts = true;
     s.centre.aw = 51; // m(z1 + z2)/2 of 17 : 34, so x1 ≈ 0 there
     s.u = 2;
     s.z1Min = 14;
@@ -524,47 +533,51 @@ TEST(Search, ParetoFrontIsTheUndominated)
     EXPECT_LT(front, int(r.variants.size()));
 }
 
-// Whatever the ranking, the front marked among the best is the front of every kept variant. With a
-// free centre distance: equal wheels, where many variants share aw and εα, so that the cut of the
-// best falls among equals; and u = 3, where the sliding and the ratio rank far from the front.
+// Whatever the ranking, the front marked among the best is the front of every kept row: every kept
+// variant with allShifts, else the best of each pair by the criterion. With a free centre
+// distance: equal wheels, where many variants share aw and εα, so that the cut of the best falls
+// among equals; and u = 3, where the sliding and the ratio rank far from the front.
 TEST(Search, ParetoFrontOfTheBestIsThatOfAllKept)
 {
     struct TSpace {
         double u;
         const char* wheel;
     };
-    for (const TSpace& t : { TSpace { 1, "18CrNiMo7-6" }, TSpace { 3, "42CrMo4" } }) {
-        TSearchSpace s;
-        s.module.value = 2;
-        s.centre.mode = TCentreMode::Free;
-        s.u = t.u;
-        s.z1Min = 10;
-        s.z1Max = 16;
-        s.xStep = 0.1;
-        s.load = TestLoad(5.0, 20.0);
-        s.load->gear[1].material = t.wheel;
-        s.topN = MaxTopN;
-        const TSearchResult all = Search(s, 3);
-        ASSERT_FALSE(all.error) << *all.error;
-        ASSERT_EQ(all.variants.size(), all.kept);
-        ASSERT_GT(all.kept, 40u);
-        std::map<std::tuple<int, int, double, double>, bool> front;
-        for (const TVariant& v : all.variants)
-            front[{ v.z1, v.z2, v.x1, v.x2 }] = v.pareto;
-        for (const TRankBy by : { TRankBy::Safety, TRankBy::ContactRatio, TRankBy::Size, TRankBy::Sliding,
-                 TRankBy::RatioDeviation }) {
-            for (const std::size_t topN : { 1u, 2u, 3u, 5u, 8u, 13u, 21u, 34u }) {
+    for (const bool allShifts : { true, false })
+        for (const TSpace& t : { TSpace { 1, "18CrNiMo7-6" }, TSpace { 3, "42CrMo4" } }) {
+            TSearchSpace s;
+            s.module.value = 2;
+            s.centre.mode = TCentreMode::Free;
+            s.u = t.u;
+            s.z1Min = 10;
+            s.z1Max = 16;
+            s.xStep = 0.1;
+            s.load = TestLoad(5.0, 20.0);
+            s.load->gear[1].material = t.wheel;
+            s.allShifts = allShifts;
+            for (const TRankBy by : { TRankBy::Safety, TRankBy::ContactRatio, TRankBy::Size, TRankBy::Sliding,
+                     TRankBy::RatioDeviation }) {
                 s.rankBy = by;
-                s.topN = topN;
-                const TSearchResult r = Search(s, 2);
-                ASSERT_EQ(r.variants.size(), topN);
-                for (const TVariant& v : r.variants)
-                    EXPECT_EQ(v.pareto, front.at({ v.z1, v.z2, v.x1, v.x2 }))
-                        << "u " << t.u << " by " << int(by) << " top " << topN << ": " << v.z1 << "/" << v.z2
-                        << " x " << v.x1 << ", " << v.x2;
+                s.topN = MaxTopN;
+                const TSearchResult all = Search(s, 3);
+                ASSERT_FALSE(all.error) << *all.error;
+                ASSERT_EQ(all.variants.size(), all.rows);
+                ASSERT_GT(all.kept, 40u);
+                ASSERT_GT(all.rows, allShifts ? 40u : 4u);
+                std::map<std::tuple<int, int, double, double>, bool> front;
+                for (const TVariant& v : all.variants)
+                    front[{ v.z1, v.z2, v.x1, v.x2 }] = v.pareto;
+                for (const std::size_t topN : { 1u, 2u, 3u, 5u, 8u, 13u, 21u, 34u }) {
+                    s.topN = topN;
+                    const TSearchResult r = Search(s, 2);
+                    ASSERT_EQ(r.variants.size(), std::min<std::size_t>(topN, all.rows));
+                    for (const TVariant& v : r.variants)
+                        EXPECT_EQ(v.pareto, front.at({ v.z1, v.z2, v.x1, v.x2 }))
+                            << "u " << t.u << " by " << int(by) << " top " << topN << " all shifts " << allShifts
+                            << ": " << v.z1 << "/" << v.z2 << " x " << v.x1 << ", " << v.x2;
+                }
             }
         }
-    }
 }
 
 TEST(Search, ModuleSeries)
@@ -603,6 +616,11 @@ TEST(Search, BadSpacesAreRefusedWithTheirReason)
         { "x step huge", [](TSearchSpace& s) { s.xStep = 1e300; }, "шаг смещения x 1e+300 вне области" },
         { "topN", [](TSearchSpace& s) { s.topN = MaxTopN + 1; }, "лучших" },
         { "safety without load", [](TSearchSpace& s) { s.load.reset(), s.rankBy = TRankBy::Safety; }, "нагрузки" },
+        { "x1 range end", [](TSearchSpace& s) { s.x1Range = TShiftWindow { 0, 2000 }; },
+            "конец диапазона x1 2000 вне области допустимых значений: от -1000 до 1000" },
+        { "x2 range start", [](TSearchSpace& s) { s.x2Range = TShiftWindow { NAN, 1 }; }, "начало диапазона x2 nan вне области" },
+        { "x1 range reversed", [](TSearchSpace& s) { s.x1Range = TShiftWindow { 0.5, 0.1 }; },
+            "конец диапазона x1 должен быть не меньше начала" },
         { "load", [](TSearchSpace& s) { s.load->width = -1; }, "ширина" },
     };
     for (const TCase& c : cases) {
@@ -718,4 +736,217 @@ TEST(Search, TheEstimateWeighsNoSpaceOfTooManyPairs)
     EXPECT_TRUE(SearchEstimate(s).weighed);
     s.u = 0;
     EXPECT_FALSE(SearchEstimate(s).weighed) << "a meaningless space";
+}
+
+namespace {
+
+// The rows of a search with distinct rows against its grid points: with allShifts the kept set is
+// that of the brute force loop; without, each pair (m, z1, z2, asked aw) gives one row, its first
+// grid point in the ranking of all of them, and the rows are in the same order.
+void ExpectRowsTheBestOfEachPair(TSearchSpace s, std::size_t leastPairs)
+{
+    s.topN = MaxTopN;
+    s.allShifts = true;
+    const TSearchResult all = Search(s, 3);
+    ASSERT_FALSE(all.error) << *all.error;
+    ASSERT_EQ(all.variants.size(), all.kept);
+    EXPECT_EQ(all.rows, all.kept);
+    std::vector<const TVariant*> best;
+    for (const TVariant& v : all.variants) {
+        const auto same = [&v](const TVariant* b) {
+            return b->m == v.m && b->z1 == v.z1 && b->z2 == v.z2
+                && (b->awAsked == v.awAsked || (std::isnan(b->awAsked) && std::isnan(v.awAsked)));
+        };
+        if (std::none_of(best.begin(), best.end(), same))
+            best.push_back(&v);
+    }
+    ASSERT_GT(best.size(), leastPairs);
+    ASSERT_LT(best.size(), all.kept);
+    s.allShifts = false;
+    for (const int threads : { 1, 4 }) {
+        const TSearchResult rows = Search(s, threads);
+        EXPECT_EQ(rows.kept, all.kept);
+        EXPECT_EQ(rows.tried, all.tried);
+        EXPECT_EQ(rows.rejected, all.rejected);
+        EXPECT_EQ(rows.rows, best.size());
+        ASSERT_EQ(rows.variants.size(), best.size());
+        for (std::size_t i = 0; i < best.size(); ++i) {
+            const TVariant &a = rows.variants[i], &b = *best[i];
+            EXPECT_EQ(std::tie(a.m, a.z1, a.z2, a.x1, a.x2, a.aw, a.score), std::tie(b.m, b.z1, b.z2, b.x1, b.x2, b.aw, b.score))
+                << "row " << i;
+        }
+        // topN counts rows.
+        s.topN = 2;
+        const TSearchResult two = Search(s, threads);
+        ASSERT_EQ(two.variants.size(), 2u);
+        EXPECT_EQ(two.rows, best.size());
+        EXPECT_EQ(std::tie(two.variants[1].z1, two.variants[1].z2, two.variants[1].x1),
+            std::tie(best[1]->z1, best[1]->z2, best[1]->x1));
+        s.topN = MaxTopN;
+    }
+}
+
+} // namespace
+
+// Three spaces, each under the criterion a search takes by default: one aw with a load (safety),
+// an aw range over a module series with a load (safety), and a free centre without a load (size).
+// The one-aw space is also ranked by the sliding, its default without a load.
+TEST(Search, DistinctRowsAreTheBestOfEachPair)
+{
+    TSearchSpace one = Small();
+    one.rankBy = DefaultRankBy(one.centre.mode, true);
+    ExpectRowsTheBestOfEachPair(one, 1);
+    one.load.reset();
+    one.rankBy = DefaultRankBy(one.centre.mode, false);
+    EXPECT_EQ(one.rankBy, TRankBy::Sliding);
+    ExpectRowsTheBestOfEachPair(one, 2);
+
+    TSearchSpace range = Small();
+    range.module = { TModuleSource::FirstRow, 0, 2, 2.5 };
+    range.centre = { TCentreMode::Range, 58, 66, 2 };
+    range.rankBy = DefaultRankBy(range.centre.mode, true);
+    EXPECT_EQ(range.rankBy, TRankBy::Safety);
+    ExpectRowsTheBestOfEachPair(range, 10);
+
+    TSearchSpace free;
+    free.module.value = 3;
+    free.centre.mode = TCentreMode::Free;
+    free.u = 1.5;
+    free.z1Min = 12;
+    free.z1Max = 16;
+    free.xStep = 0.1;
+    free.rankBy = DefaultRankBy(free.centre.mode, false);
+    EXPECT_EQ(free.rankBy, TRankBy::Size);
+    ExpectRowsTheBestOfEachPair(free, 2);
+}
+
+// The kept set of an aw range over a module series, with allShifts, is the brute force loop's at
+// each module and centre distance.
+TEST(Search, ARangeOverAModuleSeriesKeepsWhatTheBruteForceLoopKeeps)
+{
+    TSearchSpace s = Small();
+    s.module = { TModuleSource::FirstRow, 0, 2, 2.5 };
+    s.centre = { TCentreMode::Range, 58, 66, 2 };
+    const TSearchResult r = Search(s, 4);
+    ASSERT_FALSE(r.error) << *r.error;
+    std::size_t brute = 0;
+    for (const double m : { 2.0, 2.5 })
+        for (double aw = 58; aw <= 66; aw += 2) {
+            TSearchSpace one = s;
+            one.module = { TModuleSource::Value, m };
+            one.centre = { TCentreMode::Given, aw };
+            const auto kept = BruteForce(one);
+            brute += kept.size();
+            for (const auto& [key, b] : kept) {
+                const auto found = std::find_if(r.variants.begin(), r.variants.end(), [&](const TVariant& v) {
+                    return v.m == m && v.awAsked == aw && v.z1 == b.z1 && v.z2 == b.z2 && v.x1 == b.x1;
+                });
+                ASSERT_NE(found, r.variants.end()) << m << " " << aw << " " << b.z1 << "/" << b.z2 << " " << b.x1;
+                ExpectNear(found->x2, b.x2);
+                ExpectNear(found->eps, b.eps);
+            }
+        }
+    EXPECT_GT(brute, 20u);
+    EXPECT_EQ(r.kept, brute);
+    EXPECT_EQ(r.variants.size(), brute);
+}
+
+// The safety is the smallest of SH/SHmin and SF/SFmin of both gears, worked out here from the
+// factors the variant holds; ranked by it, the largest comes first.
+TEST(Search, SafetyIsEachFactorOverItsMinimum)
+{
+    TSearchSpace s = Small();
+    s.load->shMin = 1.1;
+    s.load->sfMin = 1.6;
+    s.rankBy = TRankBy::Safety;
+    const TSearchResult r = Search(s, 2);
+    ASSERT_GT(r.variants.size(), 10u);
+    bool bending = false, pitting = false;
+    for (std::size_t i = 0; i < r.variants.size(); ++i) {
+        const TVariant& v = r.variants[i];
+        const double sh = std::min(v.SH[0], v.SH[1]) / 1.1, sf = std::min(v.SF[0], v.SF[1]) / 1.6;
+        EXPECT_NEAR(v.safety, std::min(sh, sf), 1e-12);
+        (sh < sf ? pitting : bending) = true;
+        if (i > 0) {
+            EXPECT_GE(r.variants[i - 1].safety, v.safety);
+        }
+    }
+    EXPECT_TRUE(pitting); // the raw min(SH, SF) would rank these by SH alone
+    EXPECT_EQ(DefaultRankBy(TCentreMode::Free, true), TRankBy::Safety);
+    EXPECT_EQ(DefaultRankBy(TCentreMode::Range, false), TRankBy::Size);
+    EXPECT_EQ(DefaultRankBy(TCentreMode::Given, false), TRankBy::Sliding);
+}
+
+// The shift ranges keep the kept variants within them: the subset of the unlimited search's, the
+// others counted as pruned.
+TEST(Search, ShiftRangesLimitTheShifts)
+{
+    TSearchSpace s = Small();
+    const TSearchResult all = Search(s, 2);
+    s.x1Range = TShiftWindow { 0.5, 0.7 };
+    s.x2Range = TShiftWindow { -0.6, 0.5 };
+    const TSearchResult r = Search(s, 2);
+    std::size_t within = 0;
+    for (const TVariant& v : all.variants)
+        within += s.x1Range->Holds(v.x1) && s.x2Range->Holds(v.x2);
+    ASSERT_GT(within, 2u);
+    ASSERT_LT(within, all.kept);
+    EXPECT_EQ(r.kept, within);
+    for (const TVariant& v : r.variants) {
+        EXPECT_TRUE(s.x1Range->Holds(v.x1)) << v.x1;
+        EXPECT_TRUE(s.x2Range->Holds(v.x2)) << v.x2;
+    }
+    EXPECT_GT(r.pruned, all.pruned);
+    EXPECT_EQ(r.tried, r.kept + Sum(r.rejected));
+}
+
+// A search that keeps nothing gives the variants nearest to passing: each fails the check it names
+// by the shortfall it gives (worked out here from the checks' own values), no nearer miss of the
+// same pair is left out, and with a load the best safety reached is that of the strength misses.
+TEST(Search, NothingKeptGivesTheNearestMisses)
+{
+    TSearchSpace s = SmallSearchSpace(500); // far beyond what module 2 carries
+    const TSearchResult r = Search(s, 3);
+    ASSERT_EQ(r.kept, 0u);
+    ASSERT_EQ(r.misses.size(), SearchDefaults.misses);
+    EXPECT_GT(r.bestSafety, 0.0);
+    EXPECT_LT(r.bestSafety, 1.0);
+    for (std::size_t i = 0; i < r.misses.size(); ++i) {
+        const TMiss& miss = r.misses[i];
+        const TVariant& v = miss.variant;
+        if (i > 0) {
+            EXPECT_LE(r.misses[i - 1].shortfall, miss.shortfall);
+        }
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(r.misses[j].variant.z1 == v.z1 && r.misses[j].variant.z2 == v.z2) << "pair twice";
+        const TVariantCase c = EvaluateVariant(v, s.load);
+        const TDesignChecks& k = c.checks;
+        const double m = v.m;
+        switch (miss.check) {
+        case int(CheckSlotOf(TCheckKind::TipThickness, 0)):
+            EXPECT_NEAR(miss.shortfall, 0.4 - k.tipThickness[0].sa / m, 1e-12);
+            break;
+        case int(CheckSlotOf(TCheckKind::ContactRatio)):
+            EXPECT_NEAR(miss.shortfall, 1.2 - k.contactRatio.eps, 1e-12);
+            break;
+        case int(CheckSlotOf(TCheckKind::Interference, 0)):
+        case int(CheckSlotOf(TCheckKind::Interference, 1)): {
+            const TInterferenceCheck& f = k.interference[miss.check == int(CheckSlotOf(TCheckKind::Interference, 1))];
+            EXPECT_NEAR(miss.shortfall, std::max(f.rhoF - f.rhoN, -f.rhoN) / m, 1e-12);
+            break;
+        }
+        case int(TSearchCheck::StrengthSH):
+        case int(TSearchCheck::StrengthSF):
+            EXPECT_NEAR(miss.shortfall, 1.0 - v.safety, 1e-15);
+            EXPECT_LE(v.safety, r.bestSafety);
+            break;
+        default:
+            break;
+        }
+        if (miss.check < DesignCheckCount) {
+            EXPECT_NE(v.status[std::size_t(miss.check)], TCheckStatus::Ok) << SearchCheckName[miss.check];
+        }
+    }
+    // A search that keeps a variant gives none.
+    EXPECT_TRUE(Search(Small(), 2).misses.empty());
 }

@@ -57,7 +57,7 @@ QByteArray Member(const char* name, const QJsonValue& v)
 QByteArray SearchInColumnOrder(const QJsonObject& o, bool load)
 {
     QByteArray out = '{' + Member("tried", o["tried"]) + ',' + Member("kept", o["kept"]) + ','
-        + Member("pruned", o["pruned"]) + ",\"rejected\":{";
+        + Member("rows", o["rows"]) + ',' + Member("pruned", o["pruned"]) + ",\"rejected\":{";
     for (int i = 0; i < SearchCheckCount; ++i)
         out += (i ? "," : "")
             + Member(SearchCheckName[i], o["rejected"][QLatin1StringView(SearchCheckName[i])]);
@@ -66,7 +66,7 @@ QByteArray SearchInColumnOrder(const QJsonObject& o, bool load)
     for (qsizetype i = 0; i < variants.size(); ++i) {
         const QJsonObject v = variants[i].toObject();
         out += (i ? ",{" : "{");
-        for (const char* name : { "m", "z1", "z2", "x1", "x2", "aw" })
+        for (const char* name : { "m", "z1", "z2", "x1", "x2", "aw", "u", "du_percent" })
             out += Member(name, v[QLatin1StringView(name)]) + ',';
         out += "\"checks\":{";
         for (int c = 0; c < DesignCheckCount; ++c)
@@ -74,10 +74,13 @@ QByteArray SearchInColumnOrder(const QJsonObject& o, bool load)
                 + Member(SearchCheckName[c], v["checks"][QLatin1StringView(SearchCheckName[c])]);
         out += "}," + Member("eps", v["eps"]) + ',';
         if (load)
-            out += Member("SH", v["SH"]) + ',' + Member("SF", v["SF"]) + ',';
+            out += Member("SH", v["SH"]) + ',' + Member("SF", v["SF"]) + ',' + Member("safety", v["safety"]) + ',';
         out += Member("sliding", v["sliding"]) + ',' + Member("pareto", v["pareto"]) + '}';
     }
-    return out + "]}";
+    out += ']';
+    if (load)
+        out += ',' + Member("best_safety", o["best_safety"]);
+    return out + ",\"misses\":[]}";
 }
 
 } // namespace

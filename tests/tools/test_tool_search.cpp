@@ -19,7 +19,7 @@
 namespace {
 
 // One module, one centre distance, z1 12 … 30, x1 step 0.05.
-const QStringList SmallSpace { "--search", "--m", "2", "--aw", "60", "--u", "2.2", "--z1-range", "12,30", "--x-step",
+const QStringList SmallSpace { "--search", "--all-shifts", "--m", "2", "--aw", "60", "--u", "2.2", "--z1-range", "12,30", "--x-step",
     "0.05" };
 // A load that some pairs of the small space carry and others do not.
 const QStringList Load { "--strength", "--torque", "5", "--speed", "1500", "--width", "20", "--material1",
@@ -212,31 +212,34 @@ TEST(SearchTool, CsvRowsAreTheJsonVariants)
     const TToolResult json = RunReportTool(args + QStringList { "--format", "json" });
     ASSERT_EQ(csv.exitCode, ExitOk) << Err(csv);
     const QList<QByteArray> lines = Lines(csv.out);
-    QByteArray header = "m,z1,z2,x1,x2,aw";
+    QByteArray header = "m,z1,z2,x1,x2,aw,u,du_percent";
     for (const char* name : SearchCheckName)
         if (QByteArray(name) != "centre_distance" && !QByteArray(name).startsWith("strength"))
             header += QByteArray(",") + name;
-    EXPECT_EQ(lines[0], header + ",eps,SH_1,SH_2,SF_1,SF_2,sliding,pareto");
+    EXPECT_EQ(lines[0], header + ",eps,SH_1,SH_2,SF_1,SF_2,safety,sliding,pareto");
     const QJsonArray variants = Json(json)["variants"].toArray();
     ASSERT_EQ(lines.size(), variants.size() + 1);
     ASSERT_EQ(variants.size(), 40);
     double previous = INFINITY;
     for (qsizetype i = 0; i < variants.size(); ++i) {
         const QList<QByteArray> f = lines[i + 1].split(',');
-        ASSERT_EQ(f.size(), 6 + DesignCheckCount + 7);
+        ASSERT_EQ(f.size(), 8 + DesignCheckCount + 8);
         const QJsonObject v = variants[i].toObject();
         EXPECT_EQ(QString::fromLatin1(f[3]), Shortest(v["x1"].toDouble()));
         EXPECT_EQ(QString::fromLatin1(f[4]), Shortest(v["x2"].toDouble()));
         EXPECT_EQ(Number(f[5]), v["aw"].toDouble());
         EXPECT_EQ(f[1].toInt(), v["z1"].toInt());
         EXPECT_EQ(f[2].toInt(), v["z2"].toInt());
-        const double SH1 = Number(f[6 + DesignCheckCount + 1]);
+        EXPECT_EQ(Number(f[6]), v["u"].toDouble());
+        EXPECT_EQ(Number(f[7]), v["du_percent"].toDouble());
+        const double SH1 = Number(f[8 + DesignCheckCount + 1]);
         EXPECT_EQ(SH1, v["SH"].toArray()[0].toDouble());
         EXPECT_EQ(f.last(), v["pareto"].toBool() ? "1" : "0");
-        // Ranked by the smallest safety factor, largest first.
+        // Ranked by the smallest of SH/SHmin and SF/SFmin (1 and 1.4 by default), largest first.
         double smallest = INFINITY;
         for (int k = 1; k <= 4; ++k)
-            smallest = std::fmin(smallest, Number(f[6 + DesignCheckCount + k]));
+            smallest = std::fmin(smallest, Number(f[8 + DesignCheckCount + k]) / (k <= 2 ? 1.0 : 1.4));
+        EXPECT_NEAR(Number(f[8 + DesignCheckCount + 5]), smallest, 1e-12);
         EXPECT_LE(smallest, previous);
         previous = smallest;
     }
@@ -244,7 +247,7 @@ TEST(SearchTool, CsvRowsAreTheJsonVariants)
 
 TEST(SearchTool, SameBytesOnOneAndEightThreads)
 {
-    const QStringList args { "--search", "--m", "2", "--aw", "60", "--u", "2.2", "--sort", "safety", "--top", "50" };
+    const QStringList args { "--search", "--all-shifts", "--m", "2", "--aw", "60", "--u", "2.2", "--sort", "safety", "--top", "50" };
     for (const char* format : { "csv", "json", "text" }) {
         const QStringList a = args + Load + QStringList { "--format", format };
         const TToolResult one = RunReportTool(a + QStringList { "--jobs", "1" });
@@ -276,16 +279,17 @@ TEST(SearchTool, ASearchThatKeepsNothingSaysWhatRejected)
     const qint64 sh = rejected["strength_SH"].toInteger();
     EXPECT_GT(sh, 0);
     EXPECT_GT(rejected["tip_thickness_1"].toInteger() + rejected["interference_1"].toInteger(), 0);
-    EXPECT_TRUE(json.err.startsWith("gearmesh-report: no variant kept: tried " + QByteArray::number(o["tried"].toInteger())))
+    EXPECT_TRUE(json.err.startsWith("gearmesh-report: Проверено вариантов: " + QByteArray::number(o["tried"].toInteger())))
         << Err(json);
-    EXPECT_TRUE(json.err.contains("strength_SH " + QByteArray::number(sh))) << Err(json);
+    EXPECT_TRUE(json.err.contains("SH < SHmin — " + QByteArray::number(sh))) << Err(json);
+    EXPECT_TRUE(json.err.contains("Ближайшие варианты")) << Err(json);
 
     const TToolResult text = RunReportTool(SmallSpace + Overload);
     EXPECT_EQ(text.exitCode, ExitRefused);
     EXPECT_EQ(Lines(text.out).size(), 1) << "the counts, no table";
-    EXPECT_TRUE(text.err.endsWith(": " + text.out)) << "the same counts on standard error";
-    EXPECT_TRUE(text.out.contains(", kept 0, ")) << text.out.toStdString();
-    EXPECT_FALSE(text.out.contains("undercut_1 ")) << "a check that rejected nothing is not named";
+    EXPECT_TRUE(text.err.contains(": " + text.out)) << "the same counts on standard error";
+    EXPECT_TRUE(text.out.contains(", подходят: 0")) << text.out.toStdString();
+    EXPECT_FALSE(text.out.contains("подрезание 1 ")) << "a check that rejected nothing is not named";
     const TToolResult csv = RunReportTool(SmallSpace + Overload + QStringList { "--format", "csv" });
     EXPECT_EQ(csv.exitCode, ExitRefused);
     EXPECT_EQ(Lines(csv.out).size(), 1) << "the header alone";
@@ -295,7 +299,7 @@ TEST(SearchTool, ASearchThatKeepsNothingSaysWhatRejected)
 // The example: pairs for aw 100, u 3.15, m 2.5; the text table aligned.
 TEST(SearchTool, FindsPairsForACentreDistanceRatioAndModule)
 {
-    const QStringList args { "--search", "--aw", "100", "--u", "3.15", "--m", "2.5" };
+    const QStringList args { "--search", "--all-shifts", "--sort", "contact", "--aw", "100", "--u", "3.15", "--m", "2.5" };
     const TToolResult json = RunReportTool(args + QStringList { "--format", "json", "--top", "10000" });
     ASSERT_EQ(json.exitCode, ExitOk) << Err(json);
     const QJsonArray variants = Json(json)["variants"].toArray();
@@ -313,13 +317,14 @@ TEST(SearchTool, FindsPairsForACentreDistanceRatioAndModule)
     EXPECT_EQ(text.err, QByteArray());
     const QList<QByteArray> lines = Lines(text.out);
     ASSERT_EQ(lines.size(), 2 + 20) << "the counts, the headings, the best 20 by default";
-    EXPECT_TRUE(lines[0].startsWith("tried ")) << lines[0].toStdString();
-    EXPECT_EQ(lines[1].simplified(), "rank m z1 z2 x1 x2 aw eps sliding pareto");
+    EXPECT_TRUE(lines[0].startsWith("Проверено вариантов: ")) << lines[0].toStdString();
+    EXPECT_EQ(lines[1].simplified(), "rank m z1 z2 x1 x2 aw u du% eps sliding pareto");
     for (qsizetype i = 2; i < lines.size(); ++i) {
         EXPECT_EQ(lines[i].size(), lines[1].size()) << "aligned: " << lines[i].toStdString();
         const QList<QByteArray> cells = lines[i].simplified().split(' ');
         EXPECT_EQ(cells[0].toInt(), i - 1);
-        EXPECT_EQ(cells[6], "100.000000");
+        EXPECT_EQ(cells[6], "100.0000") << "aw as the report writes it";
+        EXPECT_EQ(cells[4].size() - cells[4].indexOf('.'), 5) << "x1 to 4 decimals: " << cells[4].toStdString();
     }
 }
 
@@ -413,18 +418,18 @@ TEST(SearchTool, HostileSpacesEndWithTheirReason)
         { { "--aw-range", "100,100000,0.001", "--m", "3", "--u", "2" }, ExitRefused,
             " s on 8 threads, more than the 60 s a search may take" },
         // A wide range of centre distances: only the shifts that reach one are scanned.
-        { { "--aw-range", "100,1000,1", "--m", "3", "--u", "2", "--jobs", "8" }, ExitOk, "tried 1296323, kept 241439, " },
-        { { "--aw-range", "100,10000,1", "--m", "3", "--u", "2", "--jobs", "8" }, ExitOk, "tried 1296323, kept 241439, " },
+        { { "--aw-range", "100,1000,1", "--m", "3", "--u", "2", "--jobs", "8" }, ExitOk, "Проверено вариантов: 1296323, подходят: 241439 " },
+        { { "--aw-range", "100,10000,1", "--m", "3", "--u", "2", "--jobs", "8" }, ExitOk, "Проверено вариантов: 1296323, подходят: 241439 " },
         // Nothing reached: said so, and why.
         { { "--aw", "30000", "--m", "3", "--u", "2" }, ExitRefused,
-            "gearmesh-report: no variant kept: tried 0, kept 0, pruned 518691022; rejected: none; подбор: ни одна пара не "
+            "gearmesh-report: Ни один вариант не проверялся: подбор: ни одна пара не "
             "достигает заданного aw смещениями между пределами подрезания и заострения" },
-        { { "--aw", "100", "--m", "0.01", "--u", "2" }, ExitRefused, "rejected: none; подбор: ни одна пара не достигает" },
+        { { "--aw", "100", "--m", "0.01", "--u", "2" }, ExitRefused, "не проверялся: подбор: ни одна пара не достигает" },
         { { "--aw", "10", "--m", "3", "--u", "2" }, ExitRefused,
-            "rejected: none; подбор: заданное aw не больше суммы радиусов основных окружностей" },
+            "не проверялся: подбор: заданное aw не больше суммы радиусов основных окружностей" },
         { { "--u", "100000", "--m", "3", "--aw", "100" }, ExitRefused,
-            "gearmesh-report: no variant kept: tried 0, kept 0, pruned 0; rejected: none; подбор: ни одно число зубьев z2 "
-            "от 1 до 100000 не дает u = 100000 с допуском 4 % при z1 от 8 до 60\n" },
+            "gearmesh-report: Ни один вариант не проверялся: подбор: ни одно число зубьев z2 "
+            "от 1 до 100000 не дает u = 100000 с допуском 4 % при z1 от 8 до 60.\n" },
     };
     TRunOptions limits;
     // AddressSanitizer reserves terabytes of shadow memory: an address-space limit is not for it.

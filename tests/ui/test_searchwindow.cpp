@@ -38,7 +38,13 @@ constexpr int CancelWaitMs = 5000;
 constexpr qint64 ReturnMs = 100;
 
 // The engine tests' small space; LoadTab types its load into the mesh window.
-TSearchSpace Small(double torque) { return SmallSearchSpace(torque); }
+// Every grid point a row, as the window lists them.
+TSearchSpace Small(double torque)
+{
+    TSearchSpace s = SmallSearchSpace(torque);
+    s.allShifts = true;
+    return s;
+}
 
 double Number(const QString& text)
 {
