@@ -4,12 +4,14 @@
 #include <charconv>
 #include <cmath>
 
+#include "Format.h"
 #include "Workflow.h"
 
 namespace {
 
 // The shortest round-trip form of a double has at most 24 characters.
 constexpr std::size_t ShortestChars = 32;
+constexpr int ShiftPrecision = 15;
 
 // The last message the workflow showed, or a plain word when it showed none.
 QString LastNotice(const TRecordingView& view)
@@ -29,6 +31,13 @@ QString ShortestText(double value, QChar sep)
     return text;
 }
 
+QString ShiftText(double x, QChar sep)
+{
+    // A shift that rounds to zero is written without the sign of its last bits.
+    const QString text = FormatFixed(x, ShiftPrecision, ShiftDecimals, sep);
+    return text.startsWith(u'-') && text.count(u'0') == text.size() - 2 ? text.mid(1) : text;
+}
+
 TPairEntry PairEntry(const TGivenPair& pair, double aw, QChar sep)
 {
     TPairEntry e;
@@ -36,7 +45,7 @@ TPairEntry PairEntry(const TGivenPair& pair, double aw, QChar sep)
     // u as the double nearest to z2/z1, the ratio CalcGivenPair stores.
     e.u = ShortestText(static_cast<double>(pair.z2) / static_cast<double>(pair.z1), sep);
     e.m = ShortestText(pair.m, sep);
-    e.ksi1 = ShortestText(pair.x1, sep);
+    e.ksi1 = ShiftText(pair.x1, sep);
     e.z1 = pair.z1;
     e.z2 = pair.z2;
     return e;
@@ -67,12 +76,13 @@ TEntryOutcome TryEntry(const TPairEntry& entry, const TGivenPair& pair, double a
         return refuse(answerOf("Перерасчет"));
     if (g->m != pair.m || g->z1 != pair.z1 || g->z2 != pair.z2 || g->aw != aw)
         return refuse(QStringLiteral("расчет дает другую пару"));
-    if (g->ksi1 != pair.x1)
-        return refuse(QStringLiteral("ksi1 = %1 вместо %2").arg(ShortestText(g->ksi1, sep), entry.ksi1));
-    if (g->ksi2 == pair.x2)
+    if (ShiftText(g->ksi1, sep) != entry.ksi1)
+        return refuse(QStringLiteral("ksi1 = %1 вместо %2").arg(ShiftText(g->ksi1, sep), entry.ksi1));
+    const QString ksi2 = ShiftText(g->ksi2, sep), x2 = ShiftText(pair.x2, sep);
+    if (ksi2 == x2)
         return {};
-    const QString differs = QStringLiteral("ksi2 = %1 вместо %2").arg(ShortestText(g->ksi2, sep), ShortestText(pair.x2, sep));
-    if (!(std::fabs(g->ksi2 - pair.x2) <= KsiSumRounding))
+    const QString differs = QStringLiteral("ksi2 = %1 вместо %2").arg(ksi2, x2);
+    if (!(std::fabs(g->ksi2 - pair.x2) <= KsiSumRounding + std::fabs(g->ksi1 - pair.x1)))
         return refuse(differs);
     return { std::nullopt, differs + QStringLiteral(": сумма смещений ksiSum округляется до 4 знаков") };
 }
