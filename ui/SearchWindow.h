@@ -2,7 +2,8 @@
 // The window "Подбор зацепления": the design-space search run on a worker
 // thread with its progress and cancel, the kept variants in a sortable table.
 // It knows neither the main window nor the mesh window: it is opened with
-// their inputs and tells its owner which variant to show or to enter.
+// their inputs, asks its owner for them again at each search, and tells it
+// which variant to show or to enter.
 
 #include <functional>
 #include <memory>
