@@ -5,12 +5,14 @@
 #include <cstring>
 #include <type_traits>
 
+#include "Format.h"
 #include "Workflow.h"
 
 namespace {
 
 // The shortest round-trip form of a double has at most 24 characters.
 constexpr std::size_t ShortestChars = 32;
+constexpr int ShiftPrecision = 15;
 
 // The last message the workflow showed, or a plain word when it showed none.
 QString LastNotice(const TRecordingView& view)
@@ -36,6 +38,13 @@ QString ShortestText(double value, QChar sep)
     return text;
 }
 
+QString ShiftText(double x, QChar sep)
+{
+    // A shift that rounds to zero is written without the sign of its last bits.
+    const QString text = FormatFixed(x, ShiftPrecision, ShiftDecimals, sep);
+    return text.startsWith(u'-') && text.count(u'0') == text.size() - 2 ? text.mid(1) : text;
+}
+
 TPairEntry PairEntry(const TGivenPair& pair, double aw, QChar sep)
 {
     TPairEntry e;
@@ -43,7 +52,7 @@ TPairEntry PairEntry(const TGivenPair& pair, double aw, QChar sep)
     // u as the double nearest to z2/z1, the ratio CalcGivenPair stores.
     e.u = ShortestText(static_cast<double>(pair.z2) / static_cast<double>(pair.z1), sep);
     e.m = ShortestText(pair.m, sep);
-    e.ksi1 = ShortestText(pair.x1, sep);
+    e.ksi1 = ShiftText(pair.x1, sep);
     e.z1 = pair.z1;
     e.z2 = pair.z2;
     return e;

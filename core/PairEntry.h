@@ -15,12 +15,19 @@
 
 // The texts and numbers the entry types and sets.
 struct TPairEntry {
-    QString aw, u, m, ksi1; // shortest texts that read back to the pair's doubles
+    QString aw, u, m; // shortest texts that read back to the pair's doubles
+    QString ksi1; // ShiftText: the rules reach the pair only when it reads back to x1
     std::int32_t z1 = 0, z2 = 0;
 };
 
 // The shortest text of `value` that reads back to the same double, with `sep`.
 QString ShortestText(double value, QChar sep);
+
+// The decimals of a shift as the search's window shows it and the entry types it: those the
+// workflow rounds ksiSum to.
+inline constexpr int ShiftDecimals = 4;
+// A shift x with ShiftDecimals decimals and `sep` (a zero with no sign).
+QString ShiftText(double x, QChar sep);
 
 // The entry of `pair`, whose centre distance (as CalcGivenPair computes it) is `aw`.
 TPairEntry PairEntry(const TGivenPair& pair, double aw, QChar sep);

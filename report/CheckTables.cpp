@@ -37,10 +37,7 @@ public:
     {
         return std::isfinite(v) ? FormatFixed(v, Precision, decimals, sep_) : NoValue;
     }
-    QString General(long double v) const
-    {
-        return std::isfinite(v) ? FormatGeneral(v, CoefPrecision, ExpDigits, sep_) : NoValue;
-    }
+    QString General(long double v) const { return GeneralNumber(v, sep_); }
     // With `decimals` of the fixed format, or in the general one (QuantityDecimals::General).
     QString Number(long double v, int decimals) const
     {
@@ -50,6 +47,15 @@ public:
 private:
     QChar sep_;
 };
+
+} // namespace
+
+QString GeneralNumber(long double v, QChar sep)
+{
+    return std::isfinite(v) ? FormatGeneral(v, CoefPrecision, ExpDigits, sep) : NoValue;
+}
+
+namespace {
 
 QString Gear(const char* name, int index) { return QLatin1StringView(name) + QString::number(index); }
 

@@ -40,6 +40,10 @@ inline const QString CheckTableTitle = QStringLiteral("Проверка заце
 inline const QString GearTableTitle = QStringLiteral("Параметры зубчатых колес");
 inline const QString NoValue = QStringLiteral("—");
 
+// A number in the tables' general format, as the data table writes m and aw: six significant
+// digits ("—" when not finite).
+QString GeneralNumber(long double v, QChar sep = u'.');
+
 // The column headings of the two tables.
 QStringList CheckTableHeadings();
 QStringList GearTableHeadings();

@@ -37,6 +37,16 @@ QFrame* Frame(
 
 } // namespace
 
+QRect WindowGeometry(const QRect& available, QSize wanted, QSize minimum, double share)
+{
+    const QSize most(static_cast<int>(available.width() * share), static_cast<int>(available.height() * share));
+    // The minimum wins over the share, the area over the minimum.
+    const QSize size = wanted.boundedTo(most).expandedTo(minimum).boundedTo(available.size());
+    QRect r(QPoint(), size);
+    r.moveCenter(available.center());
+    return r;
+}
+
 QFont SansFont(int points)
 {
     // Where "MS Sans Serif" is missing, the faces that usually stand in for it

@@ -3,6 +3,8 @@
 // its name as objectName and its designed place in its parent.
 
 #include <QFont>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 class QFrame;
@@ -17,6 +19,12 @@ class TSpinButton;
 QFont SansFont(int points);
 // The face of both windows: the button-face colour and the 8-point font.
 void SetWindowFace(QWidget* window);
+
+// Where a window that would like `wanted` opens on a screen whose free area is `available`
+// (both in device-independent pixels, as QScreen gives them at any scale factor): no larger
+// than `share` of the area in each direction, nor smaller than `minimum` where the area holds
+// it, and centred in the area.
+QRect WindowGeometry(const QRect& available, QSize wanted, QSize minimum, double share);
 
 // Texts are UTF-8 where they are `const char*`.
 QGroupBox* Group(

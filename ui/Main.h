@@ -26,6 +26,7 @@ class TMeshWindow;
 class TSearchWindow;
 class TSpinButton;
 struct TGivenTexts;
+struct TSearchStart;
 struct TVariant;
 
 // A button of the window that has no column of its own: it is enabled exactly
@@ -108,6 +109,8 @@ private:
     void PrintSheet();
     // "Подбор…" and the search window's requests (MainSearch.cpp).
     void OpenSearch();
+    // The inputs the search takes: the main window's aw, u, m and the load tab's.
+    TSearchStart SearchStart() const;
     // The mesh window shows the pair of `variant`, the workflow's geometry staying as it is.
     void ShowVariant(const TVariant& variant);
     // "В расчет": the workflow calculates the pair of `variant`, through the rules when they reach

@@ -61,6 +61,7 @@ void TForm1::ShowGeometry(const TMeshCalc* geometry)
     // A step of the scale leaves the tables as they are; the sheet is drawn at the new scale.
     if (SamePairAs(*geometry, meshWindow_->Record())) {
         meshWindow_->SetKoef(geometry->koef, sep);
+        meshWindow_->HideVariantNote(); // a variant shown before is now the main window's pair
     } else {
         meshWindow_->UpdateFromRecord(*geometry, geometry->koef, sep);
         drawingPanel_->SetTables(meshWindow_->SheetTables());

@@ -1,5 +1,6 @@
-// "Подбор…": the search window opened with the main window's inputs and the load tab's,
-// a chosen variant shown in the mesh window, and "В расчет" through the workflow's commands.
+// "Подбор…": the search window opened with the main window's inputs and the load tab's, which
+// it reads again at each "Искать", a chosen variant shown in the mesh window with a note, and
+// "В расчет" through the workflow's commands.
 #include <QLineEdit>
 
 #include "DrawingView.h"
@@ -26,7 +27,13 @@ void TForm1::OpenSearch()
             [this](const TVariant& v) { Guard([this, &v] { ShowVariant(v); }); });
         connect(searchWindow_.get(), &TSearchWindow::enterRequested, this,
             [this](const TVariant& v) { Guard([this, &v] { EnterVariant(v); }); });
+        searchWindow_->SetInputs([this] { return SearchStart(); });
     }
+    searchWindow_->Open(SearchStart());
+}
+
+TSearchStart TForm1::SearchStart() const
+{
     TSearchStart start;
     start.aw = flow_.Text(TField::centreDistance);
     start.u = flow_.Text(TField::ratio);
@@ -36,7 +43,7 @@ void TForm1::OpenSearch()
         for (int f = 0; f < LoadFieldCount; ++f)
             start.load[std::size_t(f)] = meshWindow_->LoadText(TLoadField(f));
     }
-    searchWindow_->Open(start);
+    return start;
 }
 
 void TForm1::ShowVariant(const TVariant& variant)
@@ -55,6 +62,9 @@ void TForm1::ShowVariant(const TVariant& variant)
     meshWindow_->UpdateFromRecord(calc, calc.koef, sep);
     drawingPanel_->SetTables(meshWindow_->SheetTables());
     drawingPanel_->SetDrawing(calc, calc.koef, flow_.Text(TField::author), sep);
+    // Until the main window's pair is shown again.
+    meshWindow_->ShowVariantNote(QStringLiteral("Вариант подбора (не пара главного окна): ") + VariantText(variant, sep)
+        + QStringLiteral(" — «В расчет» вводит его в расчет."));
     meshWindow_->show();
 }
 

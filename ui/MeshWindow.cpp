@@ -334,18 +334,13 @@ QString CamelName(TLoadField f)
 
 
 const QColor MessageColour(0xB0, 0x00, 0x20);
+constexpr int VariantNoteMargin = 4; // pixels around the variant's note
 
 } // namespace
 
 QRect MeshWindowGeometry(const QRect& available, QSize wanted, QSize minimum)
 {
-    const QSize most(static_cast<int>(available.width() * MeshWindowScreenShare),
-        static_cast<int>(available.height() * MeshWindowScreenShare));
-    // The minimum wins over the share, the area over the minimum.
-    const QSize size = wanted.boundedTo(most).expandedTo(minimum).boundedTo(available.size());
-    QRect r(QPoint(), size);
-    r.moveCenter(available.center());
-    return r;
+    return WindowGeometry(available, wanted, minimum, MeshWindowScreenShare);
 }
 
 QColor StatusColour(TCheckStatus status)
@@ -415,8 +410,19 @@ TMeshWindow::TMeshWindow(QWidget* parent)
     // Only the user's drags move the handle's signal, not setSizes.
     connect(spMesh, &QSplitter::splitterMoved, this, [this] { splitterDragged_ = true; });
 
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(spMesh);
+    lbVariant = Named(new QLabel, "lbVariant");
+    lbVariant->setWordWrap(true);
+    lbVariant->setAutoFillBackground(true);
+    lbVariant->setMargin(VariantNoteMargin);
+    QPalette note = lbVariant->palette();
+    note.setColor(QPalette::Window, WarningColour);
+    note.setColor(QPalette::WindowText, Qt::black);
+    lbVariant->setPalette(note);
+    lbVariant->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lbVariant);
+    layout->addWidget(spMesh, 1);
     Clear();
 }
 
@@ -690,10 +696,19 @@ void TMeshWindow::SetLoadText(TLoadField f, const QString& text)
         static_cast<QLineEdit*>(w)->setText(text);
 }
 
+void TMeshWindow::ShowVariantNote(const QString& note)
+{
+    lbVariant->setText(note);
+    lbVariant->show();
+}
+
+void TMeshWindow::HideVariantNote() { lbVariant->hide(); }
+
 void TMeshWindow::UpdateFromRecord(const TMeshCalc& calc, double koef, QChar sep)
 {
     record_ = calc;
     shown_ = true;
+    lbVariant->hide();
     if (sep != sep_) {
         // The material list's numbers in the new separator; the current item keeps its text, which
         // the field does not show.
@@ -803,6 +818,7 @@ void TMeshWindow::Clear()
     FitHeight(tbChecks);
     FitHeight(tbGearData);
     lbKoef->clear();
+    lbVariant->hide();
 }
 
 void TMeshWindow::ShowChecks(const TDesignChecks& checks, QChar sep, const TAccuracyResult* accuracy)

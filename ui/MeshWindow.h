@@ -28,10 +28,8 @@ class QWidget;
 // Background of a status cell; the word in the cell says the same without colour.
 QColor StatusColour(TCheckStatus status);
 
-// Where a window that would like `wanted` opens on a screen whose free area is `available`
-// (both in device-independent pixels, as QScreen gives them at any scale factor): no larger
-// than MeshWindowScreenShare of the area in each direction, nor smaller than `minimum` where the
-// area holds it, and centred in the area.
+// Where the window opens on a screen whose free area is `available`: WindowGeometry
+// (Controls.h) with the share MeshWindowScreenShare.
 inline constexpr double MeshWindowScreenShare = 0.9;
 QRect MeshWindowGeometry(const QRect& available, QSize wanted, QSize minimum = {});
 
@@ -53,6 +51,11 @@ public:
     void SetKoef(double koef, QChar sep = u'.');
     // Empties both tables and the scale.
     void Clear();
+    // Says over the tables that the pair shown is not the main window's (a search's variant):
+    // `note` until the next UpdateFromRecord or Clear, which show the main window's pair.
+    void ShowVariantNote(const QString& note);
+    // The note gone: the pair shown is the main window's.
+    void HideVariantNote();
 
     // The record of the last update (all zero before the first one and after Clear).
     const TMeshCalc& Record() const { return record_; }
@@ -68,6 +71,7 @@ public:
     void setVisible(bool visible) override;
 
     // The controls; each has its member's name as objectName.
+    QLabel* lbVariant = nullptr; // shown while the pair is a search's variant (ShowVariantNote)
     QSplitter* spMesh = nullptr;
     QLabel* lbKoef = nullptr;
     QGroupBox* gbChecks = nullptr;

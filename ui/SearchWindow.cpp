@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -20,15 +21,18 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "CheckTables.h"
 #include "Controls.h"
 #include "Format.h"
 #include "MessageBox.h"
 #include "PairEntry.h"
 #include "SearchTables.h"
+#include "Quantities.h"
 #include "TextToFloat.h"
 #include "Texts.h"
 
@@ -88,11 +92,14 @@ private:
 constexpr int FontPoints = 8;
 constexpr int InitialWidth = 1000;
 constexpr int InitialHeight = 640;
+constexpr double ScreenShare = 0.9; // of the screen's free area the window takes at most
 // The progress bar's scale: the cells done in thousandths.
 constexpr int ProgressScale = 1000;
 constexpr int ProgressIntervalMs = 50;
-// The decimals of the table's numbers.
-constexpr int ShiftDecimals = 4, AwDecimals = 4, FactorDecimals = 3;
+// The decimals of the table's numbers without their own format (m and aw: GeneralNumber, the
+// shifts: ShiftText), as the report's tables give them.
+constexpr int ContactRatioDecimals = 3, SafetyDecimals = QuantityDecimals::Safety,
+              SlidingDecimals = QuantityDecimals::Factor;
 constexpr int TablePrecision = 15;
 constexpr int RowPadding = 6; // pixels above and below a row's text
 // A key that sorts a value not computed below every computed one.
@@ -137,6 +144,26 @@ std::optional<QString> ReadSearchLoad(const TLoadTexts& texts, QChar sep, std::o
         return wrong;
     load = c.load;
     return std::nullopt;
+}
+
+// "T1 120 Н·м, n1 1500 мин⁻¹, b 30 мм, KA 1, 18CrNiMo7-6 / 42CrMo4, SHmin 1, SFmin 1.4": what
+// the strength of a variant is computed with.
+QString LoadSummary(const TLoadInputs& load, const TLoadTexts& texts, QChar sep)
+{
+    const auto n = [sep](double v) { return GeneralNumber(v, sep); };
+    QStringList parts;
+    parts += load.torque ? QStringLiteral("T1 %1 Н·м").arg(n(*load.torque)) : QStringLiteral("P %1 кВт").arg(n(load.power.value_or(0.0)));
+    parts += QStringLiteral("n1 %1 мин⁻¹").arg(n(load.speed));
+    parts += QStringLiteral("b %1 мм").arg(n(load.width));
+    parts += QStringLiteral("KA %1").arg(n(load.ka));
+    QStringList materials;
+    for (const TLoadField f : { TLoadField::material1, TLoadField::material2 }) {
+        const QString name = texts[std::size_t(f)].value_or(QString()).trimmed();
+        materials += name.isEmpty() ? QStringLiteral("σHlim, σFlim") : name;
+    }
+    parts += materials.join(QStringLiteral(" / "));
+    parts += QStringLiteral("SHmin %1, SFmin %2").arg(n(load.shMin), n(load.sfMin));
+    return parts.join(QStringLiteral(", "));
 }
 
 int Threads()
@@ -348,28 +375,61 @@ void TSearchWindow::ModesChanged()
 void TSearchWindow::Open(const TSearchStart& start)
 {
     if (!Running()) {
-        sep_ = start.sep;
-        loadTexts_ = start.load;
-        edModule->setText(start.m);
-        edAw->setText(start.aw);
-        edU->setText(start.u);
-        // Without a centre distance the shifts decide it.
-        cbCentreMode->setCurrentIndex(
-            static_cast<int>(start.aw.trimmed().isEmpty() ? TCentreMode::Free : TCentreMode::Given));
+        TakeInputs(start, true);
         if (edXStep->text().isEmpty())
             edXStep->setText(FormatGeneral(SearchDefaults.xStep, TablePrecision, 0, sep_));
-        std::optional<TLoadInputs> load;
-        if (const std::optional<QString> wrong = ReadSearchLoad(loadTexts_, sep_, load))
-            lbLoad->setText(QStringLiteral("Нагрузка (вкладка «Нагрузка»): ") + *wrong);
-        else if (load)
-            lbLoad->setText(QStringLiteral("Нагрузка из вкладки «Нагрузка»: варианты проверяются на прочность (SH, SF)."));
-        else
-            lbLoad->setText(QStringLiteral("Нагрузка не задана: прочность не проверяется."));
+        ShowLoad();
     }
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
+}
+
+void TSearchWindow::setVisible(bool visible)
+{
+    if (visible && !placed_) {
+        placed_ = true;
+        // The screen of the window it is opened from, else its own.
+        const QWidget* opener = QApplication::activeWindow();
+        const QScreen* s = opener && opener != this ? opener->screen() : screen();
+        setGeometry(WindowGeometry(s->availableGeometry(), QSize(InitialWidth, InitialHeight), minimumSizeHint(), ScreenShare));
+    }
+    QWidget::setVisible(visible);
+}
+
+void TSearchWindow::TakeInputs(const TSearchStart& start, bool all)
+{
+    sep_ = start.sep;
+    loadTexts_ = start.load;
+    // Without a centre distance the shifts decide it.
+    const auto modeOf = [](const QString& aw) {
+        return static_cast<int>(aw.trimmed().isEmpty() ? TCentreMode::Free : TCentreMode::Given);
+    };
+    const bool modeFollows = all || cbCentreMode->currentIndex() == modeOf(taken_.aw);
+    const auto take = [all](QLineEdit* field, QString& taken, const QString& text) {
+        if (!all && field->text() != taken)
+            return false; // the user's own text
+        field->setText(text);
+        taken = text;
+        return true;
+    };
+    take(edModule, taken_.m, start.m);
+    take(edU, taken_.u, start.u);
+    if (take(edAw, taken_.aw, start.aw) && modeFollows)
+        cbCentreMode->setCurrentIndex(modeOf(start.aw));
+}
+
+void TSearchWindow::ShowLoad()
+{
+    std::optional<TLoadInputs> load;
+    if (const std::optional<QString> wrong = ReadSearchLoad(loadTexts_, sep_, load))
+        lbLoad->setText(QStringLiteral("Нагрузка (вкладка «Нагрузка»): ") + *wrong);
+    else if (load)
+        lbLoad->setText(QStringLiteral("Нагрузка: ") + LoadSummary(*load, loadTexts_, sep_)
+            + QStringLiteral(" — варианты проверяются на прочность (SH, SF)."));
+    else
+        lbLoad->setText(QStringLiteral("Без нагрузки: прочность не проверяется (вкладка «Нагрузка» пуста)."));
 }
 
 std::optional<QString> TSearchWindow::ReadSpace(TSearchSpace& space) const
@@ -426,11 +486,18 @@ void TSearchWindow::StartSearch()
 {
     if (Running())
         return;
+    if (inputs_) {
+        TakeInputs(inputs_(), false);
+        ShowLoad();
+    }
     TSearchSpace space;
     if (const std::optional<QString> wrong = ReadSpace(space)) {
         MessageBox(this, *wrong);
         return;
     }
+    // The last search's rows go: none of them is of this search.
+    result_ = {};
+    FillTable();
     auto run = std::make_shared<TRun>();
     run->owner = this;
     run_ = run;
@@ -545,21 +612,21 @@ void TSearchWindow::FillTable()
     for (int i = 0; i < static_cast<int>(r.variants.size()); ++i) {
         const TVariant& v = r.variants[std::size_t(i)];
         using enum TVariantColumn;
-        set(i, m, ShortestText(v.m, sep_), v.m);
+        set(i, m, GeneralNumber(v.m, sep_), v.m);
         tbVariants->item(i, static_cast<int>(m))->setData(VariantRole, i);
         set(i, z1, QString::number(v.z1), v.z1);
         set(i, z2, QString::number(v.z2), v.z2);
-        set(i, x1, fixed(v.x1, ShiftDecimals), v.x1);
-        set(i, x2, fixed(v.x2, ShiftDecimals), v.x2);
-        set(i, aw, fixed(v.aw, AwDecimals), v.aw);
-        set(i, eps, fixed(v.eps, FactorDecimals), v.eps);
+        set(i, x1, ShiftText(v.x1, sep_), v.x1);
+        set(i, x2, ShiftText(v.x2, sep_), v.x2);
+        set(i, aw, GeneralNumber(v.aw, sep_), v.aw);
+        set(i, eps, fixed(v.eps, ContactRatioDecimals), v.eps);
         const double none = std::numeric_limits<double>::quiet_NaN();
-        set(i, SH1, fixed(v.strength ? v.SH[0] : none, FactorDecimals), v.strength ? v.SH[0] : none);
-        set(i, SH2, fixed(v.strength ? v.SH[1] : none, FactorDecimals), v.strength ? v.SH[1] : none);
-        set(i, SF1, fixed(v.strength ? v.SF[0] : none, FactorDecimals), v.strength ? v.SF[0] : none);
-        set(i, SF2, fixed(v.strength ? v.SF[1] : none, FactorDecimals), v.strength ? v.SF[1] : none);
+        set(i, SH1, fixed(v.strength ? v.SH[0] : none, SafetyDecimals), v.strength ? v.SH[0] : none);
+        set(i, SH2, fixed(v.strength ? v.SH[1] : none, SafetyDecimals), v.strength ? v.SH[1] : none);
+        set(i, SF1, fixed(v.strength ? v.SF[0] : none, SafetyDecimals), v.strength ? v.SF[0] : none);
+        set(i, SF2, fixed(v.strength ? v.SF[1] : none, SafetyDecimals), v.strength ? v.SF[1] : none);
         const double slide = v.sliding.Evaluated() ? v.sliding.imbalance : none;
-        set(i, sliding, fixed(slide, FactorDecimals), slide);
+        set(i, sliding, fixed(slide, SlidingDecimals), slide);
         set(i, pareto, v.pareto ? QStringLiteral("●") : QString(), v.pareto ? 1.0 : 0.0);
         tbVariants->item(i, static_cast<int>(pareto))->setTextAlignment(Qt::AlignCenter);
         strength = strength || v.strength;
@@ -572,6 +639,15 @@ void TSearchWindow::FillTable()
     tbVariants->setSortingEnabled(true);
     tbVariants->setCurrentItem(nullptr);
     btToCalculation->setEnabled(false);
+}
+
+QString VariantText(const TVariant& v, QChar sep)
+{
+    return QStringLiteral("m %1, z1/z2 %2/%3, x1/x2 %4/%5, aw %6")
+        .arg(GeneralNumber(v.m, sep))
+        .arg(v.z1)
+        .arg(v.z2)
+        .arg(ShiftText(v.x1, sep), ShiftText(v.x2, sep), GeneralNumber(v.aw, sep));
 }
 
 std::optional<TVariant> TSearchWindow::ChosenVariant() const

@@ -2,8 +2,10 @@
 // The window "Подбор зацепления": the design-space search run on a worker
 // thread with its progress and cancel, the kept variants in a sortable table.
 // It knows neither the main window nor the mesh window: it is opened with
-// their inputs and tells its owner which variant to show or to enter.
+// their inputs, asks its owner for them again at each search, and tells it
+// which variant to show or to enter.
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,6 +33,11 @@ struct TSearchStart {
     QChar sep = u'.';
     TLoadTexts load {};
 };
+// The inputs as they stand, asked for at each "Искать".
+using TSearchInputs = std::function<TSearchStart()>;
+
+// "m 2.5, z1/z2 19/61, x1/x2 0.3500/0.0460, aw 100": the variant's numbers as its row shows them.
+QString VariantText(const TVariant& v, QChar sep);
 
 // The columns of the variants' table.
 enum class TVariantColumn { m, z1, z2, x1, x2, aw, eps, SH1, SH2, SF1, SF2, sliding, pareto, Count };
@@ -46,6 +53,12 @@ public:
 
     // Fills the inputs from `start` (unless a search runs) and shows the window.
     void Open(const TSearchStart& start);
+    // Where "Искать" takes the load and the separator from, and aw, u, m for each of their
+    // fields that still holds what Open put in it (one the user typed in stays).
+    void SetInputs(TSearchInputs inputs) { inputs_ = std::move(inputs); }
+
+    // The first show opens the window inside the free area of its screen.
+    void setVisible(bool visible) override;
     // Reads the inputs; the message of the first that is wrong, or nothing.
     std::optional<QString> ReadSpace(TSearchSpace& space) const;
 
@@ -73,7 +86,7 @@ public:
     QCheckBox* chAllowWarnings = nullptr;
     QComboBox* cbRankBy = nullptr;
     QSpinBox* sbTopN = nullptr;
-    QLabel* lbLoad = nullptr; // the load the search carries, or why it carries none
+    QLabel* lbLoad = nullptr; // the load the last search carried (or will), or why none
     QPushButton* btFind = nullptr; // "Искать"
     QPushButton* btCancel = nullptr; // "Отмена"
     QProgressBar* pbSearch = nullptr;
@@ -105,11 +118,17 @@ private:
     void FillTable();
     void RowChosen();
     void SetRunning(bool running);
+    // The main window's texts and the load tab's of `start` in the fields that follow them.
+    void TakeInputs(const TSearchStart& start, bool all);
+    void ShowLoad();
     // Runs a handler; an exception goes to the general fault report over this window.
     void Guard(const std::function<void()>& handler);
 
     QChar sep_ = u'.';
     TLoadTexts loadTexts_ {};
+    TSearchInputs inputs_;
+    TSearchStart taken_; // the texts the fields took from the main window
+    bool placed_ = false; // the first show has placed the window
     std::shared_ptr<TRun> run_; // the search running, or null
     TSearchResult result_;
     QTimer progressTimer_;

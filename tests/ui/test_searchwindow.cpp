@@ -404,8 +404,13 @@ TEST_F(SearchWindowTest, CancelAndCloseLeaveTheWindowUsable)
     EXPECT_FALSE(form->SearchWindow()->Result().cancelled);
     EXPECT_GT(Table()->rowCount(), 0);
 
-    // Closing the window cancels and returns; opened again it searches.
+    // Closing the window cancels and returns; opened again it searches. A run's start clears the
+    // last run's rows and counts.
+    ASSERT_GT(Table()->rowCount(), 0);
     startBig();
+    EXPECT_EQ(Table()->rowCount(), 0);
+    EXPECT_TRUE(form->SearchWindow()->Result().variants.empty());
+    EXPECT_FALSE(S<QPushButton>("btToCalculation")->isEnabled());
     clock.restart();
     form->SearchWindow()->close();
     EXPECT_LT(clock.elapsed(), ReturnMs) << "closing waits for the workers";
@@ -515,6 +520,7 @@ TEST_F(SearchWindowTest, ToCalculationEntersEveryRowAsTheCommandLinesGivenPair)
             SCOPED_TRACE(row);
             ChooseRow(row);
             const TVariant v = *form->SearchWindow()->ChosenVariant();
+            EXPECT_TRUE(Mesh()->lbVariant->isVisibleTo(Mesh()));
             const TGivenPair pair { v.m, v.z1, v.z2, v.x1, v.x2 };
             const TCaseResult cli = CommandLineGiven(GivenTexts(pair, u'.'));
             ASSERT_EQ(cli.status, TCaseStatus::Done);
@@ -526,6 +532,8 @@ TEST_F(SearchWindowTest, ToCalculationEntersEveryRowAsTheCommandLinesGivenPair)
             ASSERT_TRUE(g);
             EXPECT_EQ(std::memcmp(&*g, &*cli.geometry, sizeof *g), 0);
             EXPECT_TRUE(SamePairAs(form->MeshWindow()->Record(), *cli.geometry));
+            // The mesh window follows the workflow's pair, and says no more that it shows a variant.
+            EXPECT_FALSE(Mesh()->lbVariant->isVisibleTo(Mesh()));
             EXPECT_EQ(Text("edz1"), QString::number(v.z1));
             EXPECT_EQ(Text("edz2"), QString::number(v.z2));
             EXPECT_EQ(Number(Text("edksi1")), v.x1);
@@ -593,4 +601,151 @@ TEST_F(SearchWindowTest, ToCalculationEntersEveryRowAsTheCommandLinesGivenPair)
                 EXPECT_EQ(a->item(r, col) ? a->item(r, col)->text() : QString(),
                     b->item(r, col) ? b->item(r, col)->text() : QString());
     }
+}
+
+// "Искать" reads the load tab as it stands then, without the window being opened again, and the
+// label names the load the run used.
+TEST_F(SearchWindowTest, EachRunTakesTheLoadAsItStandsAndSaysWhichItUsed)
+{
+    Inputs("60", "2.5", "2");
+    LoadTab(500); // far beyond what module 2 carries
+    ASSERT_TRUE(OpenSearch());
+    SetSpace(Small(500));
+    RunSearch();
+    EXPECT_EQ(form->SearchWindow()->Result().kept, 0u);
+    const auto label = [this] { return S<QLabel>("lbLoad")->text(); };
+    EXPECT_TRUE(label().startsWith(QStringLiteral("Нагрузка: T1 500 Н·м, n1 1500 мин⁻¹, b 20 мм"))) << label().toStdString();
+    EXPECT_TRUE(label().contains(QStringLiteral("18CrNiMo7-6 / 42CrMo4"))) << label().toStdString();
+
+    // The torque changed on the tab and "Рассчитать": the next run carries it (the load at which
+    // the pinion's SF runs across 10).
+    Mesh()->SetLoadText(TLoadField::torque, QStringLiteral("13"));
+    QTest::mouseClick(Mesh()->btLoadApply, Qt::LeftButton);
+    RunSearch();
+    const TSearchResult expected = Search(Small(13), 1);
+    ASSERT_GT(expected.kept, 1u);
+    EXPECT_EQ(form->SearchWindow()->Result().kept, expected.kept);
+    EXPECT_EQ(Table()->rowCount(), static_cast<int>(expected.variants.size()));
+    EXPECT_TRUE(label().startsWith(QStringLiteral("Нагрузка: T1 13 Н·м,"))) << label().toStdString();
+
+    // The tab emptied: a run without a load, and the label says so.
+    for (const TLoadField f : { TLoadField::torque, TLoadField::speed, TLoadField::width, TLoadField::material1, TLoadField::material2 })
+        Mesh()->SetLoadText(f, QString());
+    RunSearch();
+    TSearchSpace unloaded = Small(13);
+    unloaded.load.reset();
+    EXPECT_EQ(form->SearchWindow()->Result().kept, Search(unloaded, 1).kept);
+    EXPECT_TRUE(Table()->isColumnHidden(Col(TVariantColumn::SH1)));
+    EXPECT_TRUE(label().startsWith(QStringLiteral("Без нагрузки"))) << label().toStdString();
+
+    // A wrong load: the run does not start, the message and the label say why.
+    Mesh()->SetLoadText(TLoadField::torque, QStringLiteral("двадцать"));
+    Mesh()->SetLoadText(TLoadField::speed, QStringLiteral("1500"));
+    QTest::mouseClick(S<QPushButton>("btFind"), Qt::LeftButton);
+    EXPECT_FALSE(form->SearchWindow()->Running());
+    const std::vector<TShownBox> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Нагрузка: "))) << boxes[0].text.toStdString();
+    EXPECT_TRUE(label().contains(QStringLiteral("двадцать"))) << label().toStdString();
+}
+
+// The main window's aw, u and m are taken again at "Искать" into the fields that still hold
+// what the window took from it; a field the user typed in keeps the user's text.
+TEST_F(SearchWindowTest, EachRunTakesTheMainWindowsInputsTheUserLeft)
+{
+    Inputs("60", "2.5", "2");
+    ASSERT_TRUE(OpenSearch());
+    S<QSpinBox>("sbZ1Min")->setValue(12);
+    S<QSpinBox>("sbZ1Max")->setValue(20);
+    SetText("edModule", QStringLiteral("2.5")); // the user's own
+    Click("btNewCalc");
+    Type("edInputName", QStringLiteral("Автор"));
+    Inputs("64", "2.2", "3");
+    RunSearch();
+    EXPECT_EQ(S<QLineEdit>("edAw")->text(), QStringLiteral("64"));
+    EXPECT_EQ(S<QLineEdit>("edU")->text(), QStringLiteral("2.2"));
+    EXPECT_EQ(S<QLineEdit>("edModule")->text(), QStringLiteral("2.5"));
+    TSearchSpace space;
+    ASSERT_EQ(form->SearchWindow()->ReadSpace(space), std::nullopt);
+    EXPECT_EQ(space.centre.aw, 64.0);
+    EXPECT_EQ(space.u, 2.2);
+    EXPECT_EQ(space.module.value, 2.5);
+    EXPECT_EQ(form->SearchWindow()->Result().kept, Search(space, 1).kept);
+    // No aw in the main window: the centre distance goes free with it.
+    Type("edInputaw", QString());
+    RunSearch();
+    EXPECT_EQ(S<QComboBox>("cbCentreMode")->currentIndex(), static_cast<int>(TCentreMode::Free));
+}
+
+// Every number of the table and of the mesh window's note as the report writes it: the shifts to
+// 4 decimals, m and aw to six significant digits, the factors to their decimals.
+TEST_F(SearchWindowTest, NumbersHaveTheReportsDigits)
+{
+    Inputs("60", "2.5", "2");
+    LoadTab(13);
+    ASSERT_TRUE(OpenSearch());
+    // At an asked aw x2 is the shift sum's rest: binary digits to the last.
+    TSearchSpace s = Small(13);
+    s.centre.aw = 61;
+    s.xStep = 0.01;
+    s.topN = 200;
+    SetSpace(s);
+    RunSearch();
+    const TSearchResult& r = form->SearchWindow()->Result();
+    ASSERT_GT(r.variants.size(), 20u);
+    const QRegularExpression shift(QStringLiteral("^-?\\d\\.\\d{4}$"));
+    const QRegularExpression decimals(QStringLiteral("^\\d+(\\.\\d{1,4})?$"));
+    // At most 6 significant digits: no more than 7 characters with the point.
+    const QRegularExpression general(QStringLiteral("^(?=.{1,7}$)\\d+(\\.\\d+)?$"));
+    int longX = 0; // rows whose shifts have more digits than shown
+    for (int row = 0; row < Table()->rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        for (const TVariantColumn c : { TVariantColumn::x1, TVariantColumn::x2 })
+            EXPECT_TRUE(shift.match(Cell(row, c)).hasMatch()) << Cell(row, c).toStdString();
+        for (const TVariantColumn c : { TVariantColumn::m, TVariantColumn::aw })
+            EXPECT_TRUE(general.match(Cell(row, c)).hasMatch()) << Cell(row, c).toStdString();
+        for (const TVariantColumn c : { TVariantColumn::eps, TVariantColumn::SH1, TVariantColumn::SH2,
+                 TVariantColumn::SF1, TVariantColumn::SF2, TVariantColumn::sliding })
+            EXPECT_TRUE(decimals.match(Cell(row, c)).hasMatch()) << Col(c) << ": " << Cell(row, c).toStdString();
+        const TVariant& v = r.variants[std::size_t(row)];
+        longX += std::fabs(v.x2 * 1e4 - std::round(v.x2 * 1e4)) > 1e-6;
+        EXPECT_NEAR(Number(Cell(row, TVariantColumn::aw)), v.aw, 0.5e-3);
+    }
+    EXPECT_GT(longX, 0);
+
+    // A chosen row: the mesh window says it shows the variant, with the row's numbers.
+    for (const int row : { 0, Table()->rowCount() - 1 }) {
+        ChooseRow(row);
+        const QString note = Mesh()->lbVariant->text();
+        EXPECT_TRUE(Mesh()->lbVariant->isVisibleTo(Mesh()));
+        EXPECT_TRUE(note.startsWith(QStringLiteral("Вариант подбора"))) << note.toStdString();
+        EXPECT_TRUE(note.contains(QStringLiteral("«В расчет»"))) << note.toStdString();
+        const QString numbers = QStringLiteral("m %1, z1/z2 %2/%3, x1/x2 %4/%5, aw %6")
+                                    .arg(Cell(row, TVariantColumn::m), Cell(row, TVariantColumn::z1),
+                                        Cell(row, TVariantColumn::z2), Cell(row, TVariantColumn::x1),
+                                        Cell(row, TVariantColumn::x2), Cell(row, TVariantColumn::aw));
+        EXPECT_TRUE(note.contains(numbers)) << note.toStdString() << " | " << numbers.toStdString();
+        EXPECT_EQ(Mesh()->Record().ksi2, r.variants[std::size_t(row)].x2);
+    }
+    // The main window's pair calculated again: the mesh window shows it, and the note goes.
+    Type("edksi1", QStringLiteral("0.1"));
+    Click("btRecalculation");
+    ASSERT_TRUE(Boxes().empty());
+    EXPECT_FALSE(Mesh()->lbVariant->isVisibleTo(Mesh()));
+    EXPECT_EQ(Mesh()->Record().ksi1, 0.1);
+}
+
+// Opened on the test's screen (and again on a 1280 × 1000 one, test_searchwindow_1280x1000), the
+// window with its frame lies inside the screen's free area.
+TEST_F(SearchWindowTest, OpensInsideTheScreen)
+{
+    Inputs("60", "2.5", "2");
+    TSearchWindow* s = OpenSearch();
+    ASSERT_TRUE(s);
+    const QRect available = s->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(s->frameGeometry()))
+        << "frame " << s->frameGeometry().x() << ',' << s->frameGeometry().y() << ' ' << s->frameGeometry().width()
+        << 'x' << s->frameGeometry().height() << " on " << available.width() << 'x' << available.height();
+    // The table keeps a few rows' room.
+    EXPECT_GE(Table()->height(), 5 * Table()->verticalHeader()->defaultSectionSize());
 }
