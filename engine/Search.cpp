@@ -724,7 +724,8 @@ struct TWorker {
         PruneMany(static_cast<long double>((kFrom - kFirst) + (kLast - kTo)));
         const auto tolerances = Tolerances(m, z1, z2);
         const Ext em(m);
-        const std::optional<std::pair<std::int64_t, std::int64_t>> unpointed = Unpointed(em, z1, z2, sum, step, kFrom, kTo, counts.scanned);
+        std::uint64_t calls = 0;
+        const std::optional<std::pair<std::int64_t, std::int64_t>> unpointed = Unpointed(em, z1, z2, sum, step, kFrom, kTo, calls);
         if (!unpointed) {
             // A fault of the bound's arithmetic: every index judged, a fault leaves its variant to the checks.
             for (std::int64_t k = kFrom; k <= kTo; ++k) {
@@ -747,6 +748,9 @@ struct TWorker {
             return;
         }
         const auto [kA, kB] = *unpointed;
+        // The shifts looked at: those bounded and those evaluated, no more than the window holds.
+        const auto window = static_cast<std::uint64_t>(kTo - kFrom + 1);
+        counts.scanned += std::min(window, calls + static_cast<std::uint64_t>(std::max<std::int64_t>(0, kB - kA + 1)));
         if (kB < kA) {
             PruneMany(static_cast<long double>(kTo - kFrom + 1));
             return;
@@ -755,7 +759,6 @@ struct TWorker {
         for (std::int64_t k = kA; k <= kB; ++k) {
             if (Cancelled())
                 return;
-            ++counts.scanned;
             const double x1 = GridShift(k, step);
             Evaluate(m, z1, z2, x1, x2Of(x1), aw, tolerances);
         }
