@@ -3,7 +3,9 @@
 // designer runs most, one module and one centre distance over z1 8 … 60. Ranked by
 // the sliding, the one-centre search walks the space a second time for the front. A range of
 // centre distances that no pair reaches measures the cost of a pair set up at one, for the
-// weights of SearchEstimate. Both searches again with warnings allowed.
+// weights of SearchEstimate. Both searches again with warnings allowed. Last, the three spaces
+// a designer types on the command line (no load, ranked by the contact ratio), with their goals
+// on 8 threads: one aw (50 ms), an aw range over both module rows (2 s), the centre free (3 s).
 #include <benchmark/benchmark.h>
 
 #include "Search.h"
@@ -112,5 +114,51 @@ void BM_SearchUnreachedCentres(benchmark::State& state)
     Run(state, s);
 }
 BENCHMARK(BM_SearchUnreachedCentres)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The tool's defaults: no load, ranked by the contact ratio, z1 8 … 60, x step 0.01.
+TSearchSpace Designer()
+{
+    TSearchSpace s;
+    s.xStep = 0.01;
+    s.rankBy = TRankBy::ContactRatio;
+    return s;
+}
+
+// --search --aw 100 --u 3.15 --m 2.5
+void BM_SearchDesignerOneCentre(benchmark::State& state)
+{
+    TSearchSpace s = Designer();
+    s.module.value = 2.5;
+    s.centre.aw = 100;
+    s.u = 3.15;
+    Run(state, s);
+}
+BENCHMARK(BM_SearchDesignerOneCentre)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --search --m-series 2 --m-range 1,20 --aw-range 100,300,5 --u 2 --u-tolerance 4 --z1-range 8,60:
+// 35 modules, 41 centre distances, 3.7 million variants evaluated and 2·10⁹ grid shifts pruned.
+void BM_SearchDesignerCentreRange(benchmark::State& state)
+{
+    TSearchSpace s = Designer();
+    s.module = { TModuleSource::BothRows, 0.0, 1.0, 20.0 };
+    s.centre = { TCentreMode::Range, 100, 300, 5 };
+    s.u = 2;
+    s.tolerancePercent = 4;
+    Run(state, s);
+}
+BENCHMARK(BM_SearchDesignerCentreRange)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --search --m 2.5 --u 3.15 --x-step 0.02, the centre free (at the default step 0.01 the tool
+// refuses it, four times the work).
+void BM_SearchDesignerFreeCentre(benchmark::State& state)
+{
+    TSearchSpace s = Designer();
+    s.module.value = 2.5;
+    s.centre.mode = TCentreMode::Free;
+    s.u = 3.15;
+    s.xStep = 0.02;
+    Run(state, s);
+}
+BENCHMARK(BM_SearchDesignerFreeCentre)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace

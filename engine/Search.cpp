@@ -9,6 +9,7 @@
 #include <tuple>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "GivenPair.h"
 
@@ -136,6 +137,53 @@ double PointedFromShift(std::int32_t z)
 // The grid of the shifts: x = k·step, rounded once to a double.
 double GridShift(std::int64_t k, Ext step) { return StoreD(Ext(k) * step); }
 
+// The shift at which the bound of PointedBeforeTip, half − inv α(ρ), is largest (with m = 1, and
+// so at any m). With ρ = pb + ρF and t = ρ/rb, d half/dx = 2 tan α / z and
+// d inv α(ρ)/dx = t²/(1 + t²) · 2/(z sin α cos α) (0 while ρ ≤ 0), so
+// d(half − inv)/dx = (2 tan α / z)(1 − t²/((1 + t²) sin²α)): positive while t < tan α, negative
+// beyond. t = tan α is ρ = r sin α, the pitch point: ρF = r sin α − pb, x = h_flank − π sin α cos α,
+// the same for every z. So the bound rises up to this shift and falls above it, and the shifts at
+// which a tooth is not pointed before its tip form one interval.
+Ext PointedPeakShift() { return Rack().flankHeight - Ext(Pi) * Rack().sinAlpha * Rack().cosAlpha; }
+
+// The grid indices k in [lo, hi] where `pointed(k)` is false, as [first, last] (empty when
+// last < first), for a predicate true, then false, then true again as k grows, its falls before
+// `split` and its rise from it on (a tooth's bound is unimodal in its shift, the shift monotone in
+// k). Bisection: some 2·log₂(hi − lo) calls, counted in `calls`; faults of the predicate pass.
+template <class FPointed>
+std::pair<std::int64_t, std::int64_t> NotPointed(std::int64_t lo, std::int64_t hi, std::int64_t split,
+    FPointed pointed, std::uint64_t& calls)
+{
+    const auto at = [&](std::int64_t k) {
+        ++calls;
+        return pointed(k);
+    };
+    split = std::clamp(split, lo, hi + 1);
+    const bool below = split > lo && !at(split - 1), above = split <= hi && !at(split);
+    if (!below && !above)
+        return { hi + 1, hi };
+    std::int64_t first = split, last = split - 1;
+    if (below) {
+        // [lo, split − 1]: pointed, then not; the first not pointed.
+        std::int64_t a = lo - 1, b = split - 1; // pointed(a) (or a before lo), !pointed(b)
+        while (b - a > 1) {
+            const std::int64_t mid = a + (b - a) / 2;
+            (at(mid) ? a : b) = mid;
+        }
+        first = b;
+    }
+    if (above) {
+        // [split, hi]: not pointed, then pointed; the last not pointed.
+        std::int64_t a = split, b = hi + 1; // !pointed(a), pointed(b) (or b beyond hi)
+        while (b - a > 1) {
+            const std::int64_t mid = a + (b - a) / 2;
+            (at(mid) ? b : a) = mid;
+        }
+        last = a;
+    }
+    return { first, last };
+}
+
 // The grid index of v/step rounded by `round` (std::floor or std::ceil), within ±MaxStepIndex.
 std::int64_t StepIndex(Ext v, Ext step, long double (*round)(long double))
 {
@@ -157,6 +205,38 @@ std::int64_t FirstAbove(Ext limit, Ext step)
     while (Ext(GridShift(k - 1, step)).v >= limit.v)
         --k;
     return k;
+}
+
+// The x1 indices in [kFrom, kTo] at which neither tooth is pointed before its tip
+// (PointedBeforeTip of x1 = GridShift(k) and of x2 = sum − x1 rounded), an interval: each tooth's bound rises and
+// then falls with its shift (PointedPeakShift), x1 grows with k and x2, a
+// rounding of sum − x1, never grows. Found by bisection on each gear, its calls counted in
+// `calls`; nothing when the bound's arithmetic faults at an index looked at.
+std::optional<std::pair<std::int64_t, std::int64_t>> Unpointed(Ext m, std::int32_t z1, std::int32_t z2, Ext sum,
+    Ext step, std::int64_t kFrom, std::int64_t kTo, std::uint64_t& calls)
+{
+    const Ext peak = PointedPeakShift();
+    const auto x2At = [&](std::int64_t k) { return StoreD(sum - Ext(GridShift(k, step))); };
+    try {
+        const auto pointed1 = [&](std::int64_t k) { return PointedBeforeTip(m, z1, GridShift(k, step)); };
+        const auto pointed2 = [&](std::int64_t k) { return PointedBeforeTip(m, z2, x2At(k)); };
+        // Gear 1 rises while x1 is below the peak: k below FirstAbove(peak).
+        const auto [a1, b1] = NotPointed(kFrom, kTo, FirstAbove(peak, step), pointed1, calls);
+        if (b1 < a1)
+            return std::pair { a1, b1 };
+        // Gear 2 rises while x2 is above the peak (k small) and falls below it: its split is the
+        // first k whose x2 is below the peak, by bisection (x2 never grows with k).
+        std::int64_t lo = a1, hi = b1 + 1; // x2(lo) ≥ peak; x2(hi) < peak, or hi beyond b1
+        if (Ext(x2At(lo)).v < peak.v)
+            hi = lo;
+        while (hi - lo > 1) {
+            const std::int64_t mid = lo + (hi - lo) / 2;
+            (Ext(x2At(mid)).v < peak.v ? hi : lo) = mid;
+        }
+        return NotPointed(a1, b1, hi, pointed2, calls);
+    } catch (const TFloatFault&) {
+        return std::nullopt;
+    }
 }
 
 // CalcGivenPair; an arithmetic fault of the geometry leaves the record as it
@@ -786,22 +866,43 @@ struct TWorker {
         PruneMany(static_cast<long double>((kFrom - kFirst) + (kLast - kTo)));
         const auto tolerances = Tolerances(m, z1, z2);
         const Ext em(m);
-        for (std::int64_t k = kFrom; k <= kTo; ++k) {
-            if ((k - kFrom) % ScanPoll == 0 && Cancelled())
-                return;
-            ++counts.scanned;
-            const double x1 = GridShift(k, step), x2 = x2Of(x1);
-            try {
-                if (PointedBeforeTip(em, z1, x1) || PointedBeforeTip(em, z2, x2)) {
-                    ++counts.pruned;
-                    continue;
+        std::uint64_t calls = 0;
+        const std::optional<std::pair<std::int64_t, std::int64_t>> unpointed = Unpointed(em, z1, z2, sum, step, kFrom, kTo, calls);
+        if (!unpointed) {
+            // A fault of the bound's arithmetic: every index judged, a fault leaves its variant to the checks.
+            for (std::int64_t k = kFrom; k <= kTo; ++k) {
+                if ((k - kFrom) % ScanPoll == 0 && Cancelled())
+                    return;
+                ++counts.scanned;
+                const double x1 = GridShift(k, step), x2 = x2Of(x1);
+                try {
+                    if (PointedBeforeTip(em, z1, x1) || PointedBeforeTip(em, z2, x2)) {
+                        ++counts.pruned;
+                        continue;
+                    }
+                } catch (const TFloatFault&) {
+                    // the limit cannot be judged: the variant is evaluated
                 }
-            } catch (const TFloatFault&) {
-                // the limit cannot be judged: the variant is evaluated
+                if (Cancelled())
+                    return;
+                Evaluate(m, z1, z2, x1, x2, aw, tolerances);
             }
+            return;
+        }
+        const auto [kA, kB] = *unpointed;
+        // The shifts looked at: those bounded and those evaluated, no more than the window holds.
+        const auto window = static_cast<std::uint64_t>(kTo - kFrom + 1);
+        counts.scanned += std::min(window, calls + static_cast<std::uint64_t>(std::max<std::int64_t>(0, kB - kA + 1)));
+        if (kB < kA) {
+            PruneMany(static_cast<long double>(kTo - kFrom + 1));
+            return;
+        }
+        PruneMany(static_cast<long double>((kA - kFrom) + (kTo - kB)));
+        for (std::int64_t k = kA; k <= kB; ++k) {
             if (Cancelled())
                 return;
-            Evaluate(m, z1, z2, x1, x2, aw, tolerances);
+            const double x1 = GridShift(k, step);
+            Evaluate(m, z1, z2, x1, x2Of(x1), aw, tolerances);
         }
     }
 
@@ -1283,4 +1384,12 @@ TVariantCase EvaluateVariant(const TVariant& v, const std::optional<TLoadInputs>
         r.strength = CalcStrength(r.calc, r.checks, *load);
     r.sliding = SpecificSliding(r.calc);
     return r;
+}
+
+bool ToothPointedBeforeTip(double m, std::int32_t z, double x) { return PointedBeforeTip(Ext(m), z, x); }
+
+std::optional<std::pair<std::int64_t, std::int64_t>> UnpointedShiftIndices(double m, std::int32_t z1,
+    std::int32_t z2, long double sum, double step, std::int64_t kFrom, std::int64_t kTo, std::uint64_t& calls)
+{
+    return Unpointed(Ext(m), z1, z2, Ext(sum), Ext(step), kFrom, kTo, calls);
 }

@@ -33,6 +33,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DesignChecks.h"
@@ -267,3 +268,13 @@ struct TVariantCase {
     TSliding sliding;
 };
 TVariantCase EvaluateVariant(const TVariant& variant, const std::optional<TLoadInputs>& load);
+
+// The bound behind the shifts' upper limit, for the tests: a tooth of m, z, x pointed already on
+// the smallest tip circle of a passing pair. Throws TFloatFault on a fault of its arithmetic.
+bool ToothPointedBeforeTip(double m, std::int32_t z, double x);
+// The grid indices k in [kFrom, kTo] at which neither tooth is pointed so, x1 = k·step and
+// x2 = sum − x1 rounded once, as [first, last] (empty when last < first), found by bisection with
+// `calls` counting the bounds made; nothing when the bound's arithmetic faults. For the tests:
+// at an asked centre distance the search evaluates these indices and no others.
+std::optional<std::pair<std::int64_t, std::int64_t>> UnpointedShiftIndices(double m, std::int32_t z1,
+    std::int32_t z2, long double sum, double step, std::int64_t kFrom, std::int64_t kTo, std::uint64_t& calls);

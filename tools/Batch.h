@@ -13,7 +13,7 @@ struct TBatchSettings {
     TOutputFormat format = TOutputFormat::Text;
     TCaseSettings cases;
     TInputEncoding encoding = TInputEncoding::Utf8;
-    int jobs = 1; // threads that run cases; no more than the machine's hardware threads are started
+    int jobs = MachineJobs; // threads that run cases; no more than the machine's hardware threads are started
     // A progress line on standard error, when it is a terminal, once the run has taken this long.
     double progressAfterSeconds = 1.0;
 };

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int MaxJobs = 64;
 constexpr qsizetype HelpColumn = 23; // where the texts of --help start
 
 // The forms of the command line: "--name" is an option of the table with its value's name, or
@@ -434,7 +433,7 @@ constexpr TOption Options[] = {
                        "or windows-1251 (a CSV saved by Excel in a Russian locale)",
       TScope::Batch, nullptr, SetEncoding },
     InSearch({ "jobs", "N", "run the cases of a batch, or the search, on N threads, 1 to {MaxJobs}\n"
-                             "(default {Jobs}; no more than the machine's hardware threads are\n"
+                             "(default: the machine's hardware threads; no more than those are\n"
                              "started)", TScope::Batch, nullptr, SetJobs }),
     { "search", nullptr, "find the pairs of a design space that pass every check (and carry\n"
                        "the load with --strength): with --u and --m, --m-series or --m-range,\n"
@@ -648,7 +647,6 @@ QString FilledIn(QString text)
     const TLoadInputs load;
     const std::pair<QString, QString> values[] = {
         { QStringLiteral("{MaxJobs}"), QString::number(MaxJobs) },
-        { QStringLiteral("{Jobs}"), QString::number(TOptions {}.jobs) },
         { QStringLiteral("{Z1Min}"), QString::number(SearchDefaults.z1Min) },
         { QStringLiteral("{Z1Max}"), QString::number(SearchDefaults.z1Max) },
         { QStringLiteral("{MinShiftStep}"), Bound(MinShiftStep) },

@@ -15,6 +15,7 @@
 #include "OutputFormat.h"
 #include "Search.h"
 #include "ToolCase.h"
+#include "ToolStreams.h"
 
 // How a batch file's bytes are read.
 enum class TInputEncoding { Utf8, Windows1251 };
@@ -42,7 +43,7 @@ struct TOptions {
     TOutputFormat format = TOutputFormat::Text;
     std::optional<QString> output, drawing, batch, paper;
     TInputEncoding encoding = TInputEncoding::Utf8;
-    int jobs = 1;
+    int jobs = MachineJobs; // threads of a batch or a search
     TSearchOptions search;
     bool help = false;
     bool unknownOption = false; // the usage error is an option the tool does not know

@@ -25,6 +25,8 @@ bool ProgressFits(int out, int err)
 int ThreadsForJobs(int jobs)
 {
     const unsigned hardware = std::thread::hardware_concurrency();
+    if (jobs == MachineJobs)
+        return hardware == 0 ? 1 : std::min(int(hardware), MaxJobs);
     return hardware == 0 ? jobs : std::min(jobs, int(hardware));
 }
 

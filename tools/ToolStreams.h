@@ -44,8 +44,13 @@ public:
 // write to that terminal too (the line would run into the output).
 bool ProgressFits(int out, int err);
 
+// The most threads --jobs takes, and its value when a run gives none: as many threads as the
+// machine runs at once, up to that most.
+inline constexpr int MaxJobs = 64;
+inline constexpr int MachineJobs = 0;
+
 // The threads a run takes for --jobs `jobs`: as many as asked, but no more than the machine
-// runs at once.
+// runs at once; for MachineJobs that many, at most MaxJobs (1 when the machine does not say).
 int ThreadsForJobs(int jobs);
 
 // The progress line on standard error, when the streams show one: rewritten in place, first

@@ -215,6 +215,78 @@ TEST(Search, FreeCentreDistanceKeepsWhatTheBruteForceLoopKeeps)
         EXPECT_TRUE(std::isnan(v.awAsked));
 }
 
+// An aw range over a module row: the kept variants of each (m, aw) are the brute force's at that
+// module and centre distance, where the shift limits of every pair move with both.
+TEST(Search, CentreRangeOverModulesKeepsWhatTheBruteForceLoopKeeps)
+{
+    TSearchSpace s = Small();
+    s.module = { TModuleSource::FirstRow, 0.0, 1.5, 2.5 };
+    s.centre = { TCentreMode::Range, 55, 65, 2.5 };
+    const TSearchResult r = Search(s, 4);
+    ASSERT_FALSE(r.error) << *r.error;
+    std::map<std::pair<double, double>, TSearchResult> cells; // (m, aw asked): its kept variants
+    for (const TVariant& v : r.variants)
+        cells[{ v.m, v.awAsked }].variants.push_back(v);
+    std::uint64_t kept = 0;
+    int reached = 0;
+    for (const double m : { 1.5, 2.0, 2.5 })
+        for (const double aw : { 55.0, 57.5, 60.0, 62.5, 65.0 }) {
+            TSearchSpace one = s;
+            one.module = { TModuleSource::Value, m };
+            one.centre = { TCentreMode::Given, aw };
+            const auto brute = BruteForce(one);
+            TSearchResult& cell = cells[{ m, aw }];
+            cell.kept = cell.variants.size();
+            ExpectKeptAsBruteForce(cell, brute);
+            kept += brute.size();
+            reached += brute.empty() ? 0 : 1;
+        }
+    EXPECT_EQ(r.kept, kept);
+    EXPECT_GT(reached, 6); // several modules and centre distances keep variants
+    EXPECT_EQ(r.tried, r.kept + Sum(r.rejected));
+}
+
+// The shifts at which neither tooth is pointed before its tip, found by bisection, are those a
+// scan of every grid index finds, and they form one interval (each tooth's bound rises and then
+// falls with its shift), on pairs of many modules, tooth numbers and shift sums.
+TEST(Search, UnpointedShiftsByBisectionAreThoseOfTheScan)
+{
+    const double step = 0.01;
+    int cases = 0, narrowed = 0;
+    for (const double m : { 0.5, 2.5, 9.0 })
+        for (const int z1 : { 6, 8, 13, 17, 25, 40, 60, 150 })
+            for (const int z2 : { 7, 19, 33, 80, 400 })
+                for (const long double sum : { -1.3L, -0.4L, 0.0L, 0.37L, 1.1L, 2.6L, 5.0L }) {
+                    const std::int64_t kFrom = -400, kTo = 600;
+                    std::uint64_t calls = 0;
+                    const auto found = UnpointedShiftIndices(m, z1, z2, sum, step, kFrom, kTo, calls);
+                    ASSERT_TRUE(found);
+                    std::int64_t first = kTo + 1, last = kTo, count = 0;
+                    for (std::int64_t k = kFrom; k <= kTo; ++k) {
+                        const double x1 = static_cast<double>(k * static_cast<long double>(step));
+                        const double x2 = static_cast<double>(sum - x1);
+                        if (!ToothPointedBeforeTip(m, z1, x1) && !ToothPointedBeforeTip(m, z2, x2)) {
+                            first = std::min(first, k);
+                            last = k;
+                            ++count;
+                        }
+                    }
+                    const auto cell = ::testing::Message() << "m " << m << " z " << z1 << "/" << z2 << " sum " << double(sum);
+                    if (count == 0) {
+                        EXPECT_LT(found->second, found->first) << cell;
+                        continue;
+                    }
+                    EXPECT_EQ(last - first + 1, count) << cell << ": not one interval";
+                    EXPECT_EQ(found->first, first) << cell;
+                    EXPECT_EQ(found->second, last) << cell;
+                    EXPECT_LT(calls, 100u) << cell;
+                    ++cases;
+                    narrowed += first > kFrom && last < kTo ? 1 : 0;
+                }
+    EXPECT_GT(cases, 300);
+    EXPECT_GT(narrowed, 200); // the interval lies inside the indices given, both ends found
+}
+
 // With warnings allowed the shifts start below the undercut limit: a pinion undercut below its
 // active profile (z 17, x 0 against x_min ≈ 0.006) is kept, and nothing the brute force keeps
 // lower down is missed, at an asked centre distance with a load and with the centre free.

@@ -84,6 +84,10 @@ TEST_F(Batch, HundredThousandCasesSameBytesForAnyNumberOfThreads)
     EXPECT_EQ(one.out.count('\n'), Rows + 1) << "a header and one line a case";
     EXPECT_TRUE(one.out == eight.out) << "the bytes differ between 1 and 8 threads";
     EXPECT_EQ(one.err, eight.err);
+    // Without --jobs the batch runs on the machine's hardware threads, with the same bytes.
+    const TToolResult machine = RunExecutable({ "--batch", csv, "--format", "csv" });
+    EXPECT_TRUE(one.out == machine.out) << "the bytes differ between 1 thread and the default";
+    EXPECT_EQ(one.err, machine.err);
     EXPECT_TRUE(one.out.endsWith("\n"));
     const QList<QByteArray> lines = one.out.split('\n');
     EXPECT_TRUE(lines[Rows].startsWith(QByteArray::number(Rows) + ","));

@@ -245,6 +245,7 @@ TEST(SearchTool, CsvRowsAreTheJsonVariants)
     }
 }
 
+// And without --jobs, on the machine's hardware threads.
 TEST(SearchTool, SameBytesOnOneAndEightThreads)
 {
     const QStringList args { "--search", "--all-shifts", "--m", "2", "--aw", "60", "--u", "2.2", "--sort", "safety", "--top", "50" };
@@ -256,6 +257,9 @@ TEST(SearchTool, SameBytesOnOneAndEightThreads)
         EXPECT_EQ(eight.exitCode, ExitOk);
         EXPECT_EQ(one.out, eight.out) << format;
         EXPECT_EQ(one.err, eight.err);
+        const TToolResult machine = RunReportTool(a);
+        EXPECT_EQ(one.out, machine.out) << format;
+        EXPECT_EQ(one.err, machine.err);
         const qsizetype rows = format == std::string("json") ? one.out.count("{\"m\":") : Lines(one.out).size();
         EXPECT_GE(rows, 50) << format;
     }
