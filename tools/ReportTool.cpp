@@ -77,7 +77,7 @@ std::optional<QString> SameFile(const QList<QString>& paths, bool withReport)
 TToolResult UsageError(TToolResult r, const QString& reason)
 {
     r.out.clear();
-    r.err += UsageError(reason, false);
+    r.err += UsageError(reason);
     r.exitCode = ExitUsage;
     return r;
 }
@@ -100,7 +100,7 @@ TToolResult RunOneCase(const TOptions& o, QDate today)
         if (!module)
             return Refused(r, MessagePrefix + reason);
         if (const auto wrong = CheckDrawing(*module, o, paper)) {
-            r.err = UsageError(*wrong, false);
+            r.err = UsageError(*wrong);
             r.exitCode = ExitUsage;
             return r;
         }
@@ -194,7 +194,7 @@ int RunReportTool(const QStringList& args, TToolStreams& streams)
         return WriteOutputs(streams, "gearmesh-report " GEARMESH_VERSION "\n", {}, ExitOk);
     TOptions o;
     if (const auto wrong = ParseArgs(args, o)) {
-        streams.Err(UsageError(*wrong, o.unknownOption));
+        streams.Err(UsageError(*wrong));
         return o.wrongValue ? ExitRefused : ExitUsage;
     }
     if (o.help)

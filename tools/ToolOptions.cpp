@@ -762,10 +762,9 @@ QByteArray UsageText()
     return (text + QString::fromUtf8(ExitStatus)).toUtf8();
 }
 
-QByteArray UsageError(const QString& reason, bool unknownOption)
+QByteArray UsageError(const QString& reason)
 {
-    const QByteArray line = ToolMessage(reason.toUtf8());
-    return unknownOption ? line + UsageText() : line + "gearmesh-report --help: все параметры\n";
+    return ToolMessage(reason.toUtf8()) + "gearmesh-report --help: все параметры\n";
 }
 
 std::optional<QString> ParseArgs(const QStringList& args, TOptions& o)
@@ -775,10 +774,8 @@ std::optional<QString> ParseArgs(const QStringList& args, TOptions& o)
         const TOption* option = a == u"-h" ? FindOption(QStringLiteral("help"))
             : a.startsWith(u"--")            ? FindOption(a.mid(2))
                                              : nullptr;
-        if (!option) {
-            o.unknownOption = true;
+        if (!option)
             return QStringLiteral("unknown option %1").arg(Quote(a));
-        }
         o.given += QLatin1StringView(option->name);
         QString value;
         if (option->value) {

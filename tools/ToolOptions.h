@@ -46,7 +46,6 @@ struct TOptions {
     int jobs = MachineJobs; // threads of a batch or a search
     TSearchOptions search;
     bool help = false;
-    bool unknownOption = false; // the usage error is an option the tool does not know
     bool wrongValue = false; // the error is an option's value: not a number, or outside its range or choices
     QStringList given; // the names of the options given, without the dashes
 };
@@ -108,9 +107,8 @@ std::vector<QString> WriteSynopsis(const std::function<QString(const TOption&, Q
 
 // The text of --help.
 QByteArray UsageText();
-// The message of a usage error: the reason, then the whole usage after an unknown option, else
-// the line that points to --help.
-QByteArray UsageError(const QString& reason, bool unknownOption);
+// The message of a usage error: the reason and the line that points to --help.
+QByteArray UsageError(const QString& reason);
 
 // Reads the command line; the reason when it is wrong (a usage error). An option given twice
 // takes its last value.

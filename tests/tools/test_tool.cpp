@@ -243,11 +243,9 @@ TEST(ReportTool, WrongCommandLines)
         const TToolResult r = RunTool(args);
         EXPECT_EQ(r.exitCode, exitCode) << args.join(' ').toStdString();
         EXPECT_TRUE(r.err.startsWith("gearmesh-report: ")) << Err(r);
-        // The whole usage after an unknown option only.
-        if (r.err.startsWith("gearmesh-report: unknown option"))
-            EXPECT_TRUE(r.err.contains("\nusage: gearmesh-report --aw TEXT")) << Err(r);
-        else
-            EXPECT_TRUE(r.err.endsWith("\ngearmesh-report --help: все параметры\n")) << Err(r);
+        // The message and one line, never the whole usage.
+        EXPECT_TRUE(r.err.endsWith("\ngearmesh-report --help: все параметры\n")) << Err(r);
+        EXPECT_FALSE(r.err.contains("usage: ")) << Err(r);
         EXPECT_EQ(r.out, QByteArray());
     }
     EXPECT_TRUE(RunTool(Defaults + QStringList { "--author", "x\ny" })
@@ -412,7 +410,7 @@ TEST(ReportToolExecutable, StreamsAndExitCodes)
     r = RunExecutable({ "--aw", "195", "--what" });
     EXPECT_EQ(r.exitCode, 64);
     EXPECT_EQ(r.out, QByteArray());
-    EXPECT_TRUE(r.err.startsWith("gearmesh-report: unknown option \"--what\"\nusage: ")) << Err(r);
+    EXPECT_EQ(r.err, "gearmesh-report: unknown option \"--what\"\ngearmesh-report --help: все параметры\n") << Err(r);
 }
 
 } // namespace

@@ -462,12 +462,12 @@ TEST_F(Hostile, BatchRowsOutsideTheDomains)
     }
 }
 
-// Usage: the whole text after --help and an unknown option, one line after any other mistake.
-TEST(HostileUsage, TheWholeUsageOnlyForHelpAndUnknownOptions)
+// Usage: the whole text after --help only, one line after any mistake.
+TEST(HostileUsage, TheWholeUsageOnlyForHelp)
 {
     const TToolResult unknown = RunExecutable({ "--aw", "195", "--bogus" });
     EXPECT_EQ(unknown.exitCode, ExitUsage);
-    EXPECT_TRUE(unknown.err.startsWith("gearmesh-report: unknown option \"--bogus\"\nusage: gearmesh-report"));
+    EXPECT_EQ(unknown.err, QByteArray("gearmesh-report: unknown option \"--bogus\"") + HelpLine);
     const TToolResult wrong = RunExecutable({ "--aw", "195", "--u", "2", "--m", "8", "--sep", ";" });
     EXPECT_EQ(wrong.exitCode, ExitRefused) << "a value not among its choices";
     EXPECT_EQ(wrong.err, QByteArray("gearmesh-report: --sep takes \".\" or \",\", not \";\"") + HelpLine);
