@@ -134,8 +134,26 @@ double PointedFromShift(std::int32_t z)
     }
 }
 
-// The grid of the shifts: x = k·step, rounded once to a double.
-double GridShift(std::int64_t k, Ext step) { return StoreD(Ext(k) * step); }
+// The grid of the shifts: x = k·step. A step of at most MaxStepDecimals decimals (every step a user
+// types: 0.01, 0.05, 0.0001) gives the double nearest to the decimal k·step, the double its text
+// reads as, so that a shift shown with those decimals reads back to itself; any other step gives
+// k·step rounded once. Both grow strictly with k.
+constexpr int MaxStepDecimals = 9;
+double GridShift(std::int64_t k, Ext step)
+{
+    long double scale = 1.0L;
+    for (int d = 0; d <= MaxStepDecimals; ++d, scale *= 10.0L) {
+        const long double scaled = step.v * scale, units = std::rint(scaled);
+        if (units < 1.0L || std::fabs(scaled - units) > 1e-9L * units)
+            continue;
+        // k·units and 10^d are exact doubles below 2^53: their quotient is rounded once.
+        if (std::fabs(static_cast<long double>(k)) * units >= 0x1p53L)
+            break;
+        const double numerator = static_cast<double>(k * static_cast<std::int64_t>(units));
+        return numerator / static_cast<double>(scale);
+    }
+    return StoreD(Ext(k) * step);
+}
 
 // The shift at which the bound of PointedBeforeTip, half − inv α(ρ), is largest (with m = 1, and
 // so at any m). With ρ = pb + ρF and t = ρ/rb, d half/dx = 2 tan α / z and

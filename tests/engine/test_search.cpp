@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <thread>
@@ -18,6 +20,15 @@
 namespace {
 
 constexpr long double AlfL = 0.349065850398865915384738153697L; // 20°
+
+// The k-th shift of a grid of `step` (a decimal of a few digits) as a user would type it: the
+// decimal k·step written out, then read as a double.
+double GridX(long k, double step)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.12Lf", static_cast<long double>(k) * static_cast<long double>(step));
+    return std::strtod(text, nullptr);
+}
 
 // Some pairs carry the load, some pit; every grid point a row, as the brute force loops list them.
 TSearchSpace Small()
@@ -94,7 +105,7 @@ std::map<TKey, TBrute> BruteForce(const TSearchSpace& s)
         for (const int z2 : Wheels(s, z1)) {
             const long double sum = ShiftSum(s.module.value, s.centre.aw, z1 + z2);
             for (int k = -60; k <= 60; ++k) {
-                const double x1 = static_cast<double>(k * static_cast<long double>(s.xStep));
+                const double x1 = GridX(k, s.xStep);
                 const double x2 = static_cast<double>(sum - x1);
                 const std::optional<TMeshCalc> geometry = Geometry({ s.module.value, z1, z2, x1, x2 });
                 if (!geometry)
@@ -149,12 +160,12 @@ using TFreeKey = std::tuple<int, int, double, double>; // z1, z2, x1, x2
 std::set<TFreeKey> FreeBruteForce(const TSearchSpace& s)
 {
     std::set<TFreeKey> kept;
-    const long double step = s.xStep; // the double, as the search takes it
+    const double step = s.xStep;
     for (int z1 = s.z1Min; z1 <= s.z1Max; ++z1)
         for (const int z2 : Wheels(s, z1))
             for (int k1 = -30; k1 <= 30; ++k1)
                 for (int k2 = -30; k2 <= 30; ++k2) {
-                    const double x1 = static_cast<double>(k1 * step), x2 = static_cast<double>(k2 * step);
+                    const double x1 = GridX(k1, step), x2 = GridX(k2, step);
                     const std::optional<TMeshCalc> c = Geometry({ s.module.value, z1, z2, x1, x2 });
                     if (c && Passes(DesignChecks(*c), s.allowWarnings))
                         kept.insert({ z1, z2, x1, x2 });
@@ -263,7 +274,7 @@ TEST(Search, UnpointedShiftsByBisectionAreThoseOfTheScan)
                     ASSERT_TRUE(found);
                     std::int64_t first = kTo + 1, last = kTo, count = 0;
                     for (std::int64_t k = kFrom; k <= kTo; ++k) {
-                        const double x1 = static_cast<double>(k * static_cast<long double>(step));
+                        const double x1 = GridX(k, step);
                         const double x2 = static_cast<double>(sum - x1);
                         if (!ToothPointedBeforeTip(m, z1, x1) && !ToothPointedBeforeTip(m, z2, x2)) {
                             first = std::min(first, k);
