@@ -53,6 +53,9 @@ struct TSearchWindow::TRun {
 
 namespace {
 
+// cbRankBy's items: the criteria in the order of TRankBy, then the one the run's conditions give.
+constexpr int DefaultRankIndex = static_cast<int>(TRankBy::RatioDeviation) + 1;
+
 // The threads of searches whose window went away while they ran: each is joined once it has
 // ended, at the next adoption, and the rest at the program's exit. Cancelled, they end within
 // a variant.
@@ -265,7 +268,10 @@ void TSearchWindow::BuildControls()
     label("lbXStep", "Шаг смещения x", row, 0);
     edXStep = edit("edXStep", row, 2);
     chAllowWarnings = Named(new QCheckBox(QStringLiteral("допускать предупреждения")), "chAllowWarnings");
-    grid->addWidget(chAllowWarnings, row, 3, 1, 4);
+    grid->addWidget(chAllowWarnings, row, 3, 1, 2);
+    // Unchecked: one row a pair (m, z1, z2, aw) with its best split of the shifts.
+    chAllShifts = Named(new QCheckBox(QStringLiteral("все смещения")), "chAllShifts");
+    grid->addWidget(chAllShifts, row, 5, 1, 2);
 
     ++row;
     label("lbRankBy", "Порядок", row, 0);
@@ -274,7 +280,9 @@ void TSearchWindow::BuildControls()
     cbRankBy->addItems({ QStringLiteral("наибольший запас прочности"), QStringLiteral("наибольшее εα"),
         QStringLiteral("наименьший размер"), QStringLiteral("равное скольжение"),
         QStringLiteral("точность u") });
-    cbRankBy->setCurrentIndex(static_cast<int>(TRankBy::ContactRatio));
+    // Last: the criterion DefaultRankBy gives for the centre distance and the load of the run.
+    cbRankBy->addItem(QStringLiteral("по условиям: запас, скольжение или размер"));
+    cbRankBy->setCurrentIndex(DefaultRankIndex);
     grid->addWidget(cbRankBy, row, 1, 1, 2);
     label("lbTopN", "лучших", row, 3);
     sbTopN = spin("sbTopN", 1, static_cast<int>(MaxTopN), static_cast<int>(SearchDefaults.topN), row, 4);
@@ -469,13 +477,16 @@ std::optional<QString> TSearchWindow::ReadSpace(TSearchSpace& space) const
     s.z1Max = sbZ1Max->value();
     s.xStep = number(edXStep, "шаг смещения x");
     s.allowWarnings = chAllowWarnings->isChecked();
-    s.rankBy = static_cast<TRankBy>(cbRankBy->currentIndex());
-    s.allShifts = true; // every grid point a row, as before the distinct rows (the window's own choice)
+    if (cbRankBy->currentIndex() != DefaultRankIndex)
+        s.rankBy = static_cast<TRankBy>(cbRankBy->currentIndex());
+    s.allShifts = chAllShifts->isChecked();
     s.topN = static_cast<std::size_t>(sbTopN->value());
     if (wrong)
         return wrong;
     if (std::optional<QString> load = ReadSearchLoad(loadTexts_, sep_, s.load))
         return QStringLiteral("Нагрузка: ") + *load;
+    if (cbRankBy->currentIndex() == DefaultRankIndex)
+        s.rankBy = DefaultRankBy(s.centre.mode, s.load.has_value());
     if (const std::optional<std::string> e = CheckSearchSpace(s))
         return QString::fromStdString(*e);
     space = std::move(s);

@@ -84,6 +84,7 @@ public:
     QSpinBox* sbZ1Max = nullptr;
     QLineEdit* edXStep = nullptr;
     QCheckBox* chAllowWarnings = nullptr;
+    QCheckBox* chAllShifts = nullptr;
     QComboBox* cbRankBy = nullptr;
     QSpinBox* sbTopN = nullptr;
     QLabel* lbLoad = nullptr; // the load the last search carried (or will), or why none

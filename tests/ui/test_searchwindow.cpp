@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <set>
+#include <tuple>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -126,6 +129,7 @@ protected:
         SetText("edXStep", QString::number(s.xStep));
         S<QSpinBox>("sbTopN")->setValue(static_cast<int>(s.topN));
         S<QComboBox>("cbRankBy")->setCurrentIndex(static_cast<int>(s.rankBy));
+        S<QCheckBox>("chAllShifts")->setChecked(s.allShifts);
     }
     // "Искать", and the wait for its end.
     void RunSearch()
@@ -219,6 +223,47 @@ TEST_F(SearchWindowTest, OpensWithTheMainWindowsInputsAndTheLoadTab)
                 EXPECT_FALSE(w->objectName().isEmpty()) << w->metaObject()->className();
             }
         }
+    }
+}
+
+// By default a row is a pair with its best split, ranked as the run's conditions ask: by the safety
+// with a load, by the sliding at one asked aw without one; "все смещения" lists every split.
+TEST_F(SearchWindowTest, DefaultRowsAreDistinctPairsRankedByTheConditions)
+{
+    Inputs("60", "2.5", "2");
+    for (const double torque : { 13.0, 0.0 }) {
+        SCOPED_TRACE(torque);
+        LoadTab(torque > 0 ? torque : 1.0);
+        if (torque == 0)
+            for (int f = 0; f < LoadFieldCount; ++f)
+                form->MeshWindow()->SetLoadText(TLoadField(f), QString());
+        ASSERT_TRUE(OpenSearch());
+        TSearchSpace space = Small(torque > 0 ? torque : 1.0);
+        if (torque == 0)
+            space.load.reset();
+        space.allShifts = false;
+        SetSpace(space);
+        QComboBox* rank = S<QComboBox>("cbRankBy");
+        rank->setCurrentIndex(rank->count() - 1); // "по условиям"
+        RunSearch();
+        space.rankBy = DefaultRankBy(space.centre.mode, space.load.has_value());
+        EXPECT_EQ(space.rankBy, torque > 0 ? TRankBy::Safety : TRankBy::Sliding);
+        const TSearchResult expected = Search(space, 1);
+        const TSearchResult& got = form->SearchWindow()->Result();
+        ASSERT_FALSE(expected.variants.empty());
+        ASSERT_EQ(got.variants.size(), expected.variants.size());
+        std::set<std::tuple<double, int, int, double>> pairs;
+        for (std::size_t i = 0; i < got.variants.size(); ++i) {
+            EXPECT_TRUE(SameVariant(got.variants[i], expected.variants[i])) << i;
+            const TVariant& v = got.variants[i];
+            EXPECT_TRUE(pairs.insert({ v.m, v.z1, v.z2, v.aw }).second) << "a pair listed twice: row " << i;
+        }
+        // Every split of the same space is more rows.
+        const std::size_t distinct = got.variants.size();
+        QTest::mouseClick(S<QCheckBox>("chAllShifts"), Qt::LeftButton);
+        RunSearch();
+        EXPECT_GT(form->SearchWindow()->Result().variants.size(), distinct);
+        form->SearchWindow()->close();
     }
 }
 
