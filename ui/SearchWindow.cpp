@@ -32,7 +32,6 @@
 #include "MessageBox.h"
 #include "PairEntry.h"
 #include "SearchTables.h"
-#include "Quantities.h"
 #include "TextToFloat.h"
 #include "Texts.h"
 
@@ -100,10 +99,8 @@ constexpr double ScreenShare = 0.9; // of the screen's free area the window take
 constexpr int ProgressScale = 1000;
 constexpr int ProgressIntervalMs = 50;
 // The decimals of the table's numbers without their own format (m and aw: GeneralNumber, the
-// shifts: ShiftText), as the report's tables give them.
-constexpr int ContactRatioDecimals = 3, SafetyDecimals = QuantityDecimals::Safety,
-              SlidingDecimals = QuantityDecimals::Factor;
-constexpr int TablePrecision = 15;
+// shifts: ShiftText), as the command line's search table gives them.
+constexpr int TablePrecision = SearchDecimals::Precision;
 constexpr int RowPadding = 6; // pixels above and below a row's text
 // A key that sorts a value not computed below every computed one.
 constexpr double NoKey = -std::numeric_limits<double>::infinity();
@@ -112,7 +109,7 @@ constexpr int VariantRole = Qt::UserRole + 1;
 constexpr int KeyRole = Qt::UserRole;
 
 const char* const ColumnHeadings[VariantColumnCount]
-    = { "m", "z1", "z2", "x1", "x2", "aw", "εα", "SH1", "SH2", "SF1", "SF2", "Скольжение", "Парето" };
+    = { "m", "z1", "z2", "x1", "x2", "aw", "u", "Δu, %", "εα", "SH1", "SH2", "SF1", "SF2", "Скольжение", "Парето" };
 
 template <class W> W* Named(W* w, const char* name)
 {
@@ -630,14 +627,16 @@ void TSearchWindow::FillTable()
         set(i, x1, ShiftText(v.x1, sep_), v.x1);
         set(i, x2, ShiftText(v.x2, sep_), v.x2);
         set(i, aw, GeneralNumber(v.aw, sep_), v.aw);
-        set(i, eps, fixed(v.eps, ContactRatioDecimals), v.eps);
+        set(i, u, fixed(v.ratio, SearchDecimals::Ratio), v.ratio);
+        set(i, du, fixed(100.0 * v.uDeviation, SearchDecimals::RatioDeviation), v.uDeviation);
+        set(i, eps, fixed(v.eps, SearchDecimals::Factor), v.eps);
         const double none = std::numeric_limits<double>::quiet_NaN();
-        set(i, SH1, fixed(v.strength ? v.SH[0] : none, SafetyDecimals), v.strength ? v.SH[0] : none);
-        set(i, SH2, fixed(v.strength ? v.SH[1] : none, SafetyDecimals), v.strength ? v.SH[1] : none);
-        set(i, SF1, fixed(v.strength ? v.SF[0] : none, SafetyDecimals), v.strength ? v.SF[0] : none);
-        set(i, SF2, fixed(v.strength ? v.SF[1] : none, SafetyDecimals), v.strength ? v.SF[1] : none);
+        set(i, SH1, fixed(v.strength ? v.SH[0] : none, SearchDecimals::Factor), v.strength ? v.SH[0] : none);
+        set(i, SH2, fixed(v.strength ? v.SH[1] : none, SearchDecimals::Factor), v.strength ? v.SH[1] : none);
+        set(i, SF1, fixed(v.strength ? v.SF[0] : none, SearchDecimals::Factor), v.strength ? v.SF[0] : none);
+        set(i, SF2, fixed(v.strength ? v.SF[1] : none, SearchDecimals::Factor), v.strength ? v.SF[1] : none);
         const double slide = v.sliding.Evaluated() ? v.sliding.imbalance : none;
-        set(i, sliding, fixed(slide, SlidingDecimals), slide);
+        set(i, sliding, fixed(slide, SearchDecimals::Factor), slide);
         set(i, pareto, v.pareto ? QStringLiteral("●") : QString(), v.pareto ? 1.0 : 0.0);
         tbVariants->item(i, static_cast<int>(pareto))->setTextAlignment(Qt::AlignCenter);
         strength = strength || v.strength;

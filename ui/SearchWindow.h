@@ -40,7 +40,7 @@ using TSearchInputs = std::function<TSearchStart()>;
 QString VariantText(const TVariant& v, QChar sep);
 
 // The columns of the variants' table.
-enum class TVariantColumn { m, z1, z2, x1, x2, aw, eps, SH1, SH2, SF1, SF2, sliding, pareto, Count };
+enum class TVariantColumn { m, z1, z2, x1, x2, aw, u, du, eps, SH1, SH2, SF1, SF2, sliding, pareto, Count };
 inline constexpr int VariantColumnCount = static_cast<int>(TVariantColumn::Count);
 
 class TSearchWindow : public QWidget {

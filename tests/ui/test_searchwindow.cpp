@@ -23,6 +23,7 @@
 
 #include "MeshWindow.h"
 #include "CasePipeline.h"
+#include "Format.h"
 #include "GivenPair.h"
 #include "PairEntry.h"
 #include "Search.h"
@@ -306,6 +307,9 @@ TEST_F(SearchWindowTest, RowsAreTheEnginesVariantsAndSortByNumber)
         EXPECT_NEAR(Number(Cell(r, TVariantColumn::x2)), v.x2, 0.5e-4);
         EXPECT_NEAR(Number(Cell(r, TVariantColumn::aw)), v.aw, 0.5e-4);
         EXPECT_NEAR(Number(Cell(r, TVariantColumn::eps)), v.eps, 0.5e-3);
+        // The actual ratio and its deviation from the asked one, as the command line's table.
+        EXPECT_EQ(Cell(r, TVariantColumn::u), FormatFixed(double(v.z2) / v.z1, 15, 4));
+        EXPECT_NEAR(Number(Cell(r, TVariantColumn::du)), 100.0 * (double(v.z2) / v.z1 - space.u) / space.u, 0.5e-2);
         EXPECT_NEAR(Number(Cell(r, TVariantColumn::SH1)), v.SH[0], 0.5e-3);
         EXPECT_NEAR(Number(Cell(r, TVariantColumn::SF2)), v.SF[1], 0.5e-3);
         EXPECT_EQ(Cell(r, TVariantColumn::pareto).isEmpty(), !v.pareto);
