@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "Batch.h"
+#include "DesignFile.h"
 #include "SafeFile.h"
 #include "SearchRun.h"
 #include "ToolOptions.h"
@@ -186,6 +187,24 @@ int WriteOutputs(TToolStreams& streams, const QByteArray& out, const QByteArray&
     return std::max(exitCode, ExitRefused);
 }
 
+// Writes the case inputs and settings as the design file of --save-design.
+int SaveDesign(const TOptions& o, TToolStreams& streams)
+{
+    TDesign design;
+    design.inputs = o.in;
+    design.sep = o.cases.sep;
+    design.recalc = o.cases.recalc;
+    design.strength = o.cases.strength;
+    design.kept = o.designKept;
+    try {
+        WriteFileSafely(*o.saveDesign, DesignBytes(design));
+    } catch (const TFileWriteError& e) {
+        streams.Err(QByteArray(e.what()) + '\n');
+        return ExitRefused;
+    }
+    return ExitOk;
+}
+
 } // namespace
 
 int RunReportTool(const QStringList& args, TToolStreams& streams)
@@ -194,6 +213,10 @@ int RunReportTool(const QStringList& args, TToolStreams& streams)
         return WriteOutputs(streams, "gearmesh-report " GEARMESH_VERSION "\n", {}, ExitOk);
     TOptions o;
     if (const auto wrong = ParseArgs(args, o)) {
+        if (o.fileFault) {
+            streams.Err(ToolMessage(wrong->toUtf8()));
+            return ExitRefused;
+        }
         streams.Err(UsageError(*wrong));
         return o.wrongValue ? ExitRefused : ExitUsage;
     }
@@ -210,6 +233,8 @@ int RunReportTool(const QStringList& args, TToolStreams& streams)
         s.encoding = o.encoding;
         return RunBatch(s, streams);
     }
+    if (o.saveDesign)
+        return SaveDesign(o, streams);
     const TToolResult r = RunOneCase(o, streams.Today());
     return WriteOutputs(streams, r.out, r.err, r.exitCode);
 }

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 
 #include "Accuracy.h"
+#include "DesignFile.h"
 #include "InputDomains.h"
 #include "TextToFloat.h"
 #include "Texts.h"
@@ -29,6 +30,7 @@ constexpr const char* SynopsisForms[] = {
     "--aw --u --m [--author] [--z1] [--z2] [--ksi1] [--recalc] [--koef] [--sep] [--checks] [--format=text|json] "
     "[--output] [--drawing [--paper]] [--strength=LOAD...] [--grade] [--allowance1] ...",
     "--m --z1 --z2 --x1 --x2 [the same options]",
+    "--design [the same options] [--save-design]",
     "--search --u=U (--m=M | --m-series | --m-range) [--aw=A | --aw-range] [--z1-range] [--x-step] [--x-range1] [--x-range2] "
     "[--all-shifts] [--sort] [--top] "
     "[--strength=LOAD...] [--format=F] [--jobs]",
@@ -424,6 +426,11 @@ constexpr TOption Options[] = {
       TScope::Single, nullptr, SetName<&TOptions::drawing> },
     { "paper", "P", "the sheet of the drawing: A4, A3, A2 or A1 (default A1)", TScope::Single, nullptr,
       SetName<&TOptions::paper> },
+    { "design", "FILE", "run the design file FILE (.gearmesh, at most {DesignMaxKiB} KiB); the case options\n"
+                        "given override its values", TScope::Single, nullptr, SetName<&TOptions::design> },
+    { "save-design", "FILE", "write the case options (with --design's) as a design file instead\n"
+                             "of running them; FILE is left untouched when it cannot be written",
+      TScope::Single, nullptr, SetName<&TOptions::saveDesign> },
     { "batch", "FILE", "one case per row of a CSV file (- for standard input) whose header\n"
                        "names any of the case options above without the dashes; aw, u, m\n"
                        "required, or m, z1, z2, x1, x2 without aw and u for pairs given by\n"
@@ -578,11 +585,14 @@ std::optional<QString> CheckBatch(const TOptions& o)
     return std::nullopt;
 }
 
-std::optional<QString> CheckSingle(const TOptions& o)
+// `held`: the names of the case inputs a design gives.
+std::optional<QString> CheckSingle(const TOptions& o, const QStringList& held)
 {
     if (const auto wrong = NotWithoutSearch(o))
         return wrong;
-    if (const auto fault = CaseInputsFault([&](const TOption& option) { return Given(o, option.name); })) {
+    const auto has
+        = [&](const TOption& option) { return Given(o, option.name) || held.contains(QLatin1StringView(option.name)); };
+    if (const auto fault = CaseInputsFault(has)) {
         if (fault->with)
             return QStringLiteral("%1 does not go with %2: a pair given by its data has its own centre "
                                   "distance, ratio and shifts")
@@ -604,6 +614,9 @@ std::optional<QString> CheckSingle(const TOptions& o)
         return QStringLiteral("--output writes the report file, of --format text");
     if (o.paper && !o.drawing)
         return QStringLiteral("--paper goes with --drawing");
+    if (o.saveDesign && (o.output || o.drawing))
+        return QStringLiteral("--save-design writes the design without running it, not with %1")
+            .arg(o.output ? QStringLiteral("--output") : QStringLiteral("--drawing"));
     return std::nullopt;
 }
 
@@ -647,6 +660,7 @@ QString FilledIn(QString text)
     const TLoadInputs load;
     const std::pair<QString, QString> values[] = {
         { QStringLiteral("{MaxJobs}"), QString::number(MaxJobs) },
+        { QStringLiteral("{DesignMaxKiB}"), QString::number(DesignMaxBytes / 1024) },
         { QStringLiteral("{Z1Min}"), QString::number(SearchDefaults.z1Min) },
         { QStringLiteral("{Z1Max}"), QString::number(SearchDefaults.z1Max) },
         { QStringLiteral("{MinShiftStep}"), Bound(MinShiftStep) },
@@ -767,7 +781,10 @@ QByteArray UsageError(const QString& reason)
     return ToolMessage(reason.toUtf8()) + "gearmesh-report --help: все параметры\n";
 }
 
-std::optional<QString> ParseArgs(const QStringList& args, TOptions& o)
+namespace {
+
+// Applies the options of the command line to `o`; the reason when one is wrong.
+std::optional<QString> ApplyArgs(const QStringList& args, TOptions& o)
 {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -792,7 +809,71 @@ std::optional<QString> ParseArgs(const QStringList& args, TOptions& o)
         if (o.help)
             return std::nullopt;
     }
+    return std::nullopt;
+}
+
+// The names of the case options whose values `in` holds.
+QStringList HeldInputs(const TCaseInputs& in)
+{
+    QStringList names;
+    const std::pair<const char*, bool> pair[] = { { "aw", bool(in.aw) }, { "u", bool(in.u) }, { "m", bool(in.m) },
+        { "z1", bool(in.z1) }, { "z2", bool(in.z2) }, { "ksi1", bool(in.ksi1) }, { "koef", bool(in.koef) },
+        { "x1", bool(in.x1) }, { "x2", bool(in.x2) } };
+    for (const auto& [name, held] : pair) {
+        if (held)
+            names += QLatin1StringView(name);
+    }
+    for (int f = 0; f < LoadFieldCount; ++f) {
+        if (in.load[std::size_t(f)])
+            names += QLatin1StringView(LoadFieldNames[f]);
+    }
+    return names;
+}
+
+// The design of --design under the options given: its inputs and settings, then the command
+// line's. A pair of the other kind on the command line replaces the design's own.
+std::optional<QString> ReadDesign(const QStringList& args, TOptions& o)
+{
+    TDesign design;
+    if (auto fault = ReadDesignFile(*o.design, design)) {
+        o.fileFault = true;
+        return fault;
+    }
+    TCaseInputs& in = design.inputs;
+    const auto givenAny = [&](std::initializer_list<const char*> names) {
+        return std::any_of(names.begin(), names.end(), [&](const char* name) { return Given(o, name); });
+    };
+    if (givenAny({ "x1", "x2" }))
+        in.aw = in.u = in.ksi1 = std::nullopt;
+    if (givenAny({ "aw", "u" }))
+        in.x1 = in.x2 = std::nullopt;
+    TOptions merged;
+    merged.in = design.inputs;
+    merged.cases.sep = design.sep;
+    merged.cases.recalc = design.recalc;
+    merged.cases.strength = design.strength;
+    merged.designKept = design.kept;
+    if (const auto wrong = ApplyArgs(args, merged)) // read once already: never
+        return wrong;
+    o = std::move(merged);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> ParseArgs(const QStringList& args, TOptions& o)
+{
+    if (const auto wrong = ApplyArgs(args, o); wrong || o.help)
+        return wrong;
     if (o.search.on)
         return CheckSearch(o);
-    return o.batch ? CheckBatch(o) : CheckSingle(o);
+    if (o.batch)
+        return CheckBatch(o);
+    QStringList held;
+    if (o.design) {
+        if (const auto fault = ReadDesign(args, o))
+            return fault;
+        held = HeldInputs(o.in);
+    }
+    return CheckSingle(o, held);
 }

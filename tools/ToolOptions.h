@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -42,11 +43,14 @@ struct TOptions {
     TCaseSettings cases;
     TOutputFormat format = TOutputFormat::Text;
     std::optional<QString> output, drawing, batch, paper;
+    std::optional<QString> design, saveDesign; // the design file read, and the one written
+    QJsonObject designKept; // the design read, with the members its version does not know
     TInputEncoding encoding = TInputEncoding::Utf8;
     int jobs = MachineJobs; // threads of a batch or a search
     TSearchOptions search;
     bool help = false;
     bool wrongValue = false; // the error is an option's value: not a number, or outside its range or choices
+    bool fileFault = false; // the error is the design file's: it cannot be read or holds no design
     QStringList given; // the names of the options given, without the dashes
 };
 
@@ -111,5 +115,6 @@ QByteArray UsageText();
 QByteArray UsageError(const QString& reason);
 
 // Reads the command line; the reason when it is wrong (a usage error). An option given twice
-// takes its last value.
+// takes its last value. With --design, the design file's inputs are read first and the case
+// options given override them (a pair of the other kind replaces the design's).
 std::optional<QString> ParseArgs(const QStringList& args, TOptions& o);
