@@ -59,7 +59,7 @@ QString TypeName(const QJsonValue& v)
 
 QString WrongType(const QString& path, const char* wanted, const QJsonValue& v)
 {
-    return QStringLiteral("%1 должен быть %2, а не %3").arg(path, QLatin1StringView(wanted), TypeName(v));
+    return QStringLiteral("%1 должен быть %2, а не %3").arg(path, QString::fromUtf8(wanted), TypeName(v));
 }
 
 // Reads the members of one object of the file; the first problem is kept.
