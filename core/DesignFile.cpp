@@ -20,8 +20,8 @@ struct TTextMember {
 };
 constexpr TTextMember RulesTexts[] = { { "aw", &TCaseInputs::aw }, { "u", &TCaseInputs::u },
     { "m", &TCaseInputs::m }, { "ksi1", &TCaseInputs::ksi1 } };
-constexpr TTextMember GivenTexts[] = { { "m", &TCaseInputs::m }, { "x1", &TCaseInputs::x1 },
-    { "x2", &TCaseInputs::x2 } };
+constexpr TTextMember GivenTexts[]
+    = { { "m", &TCaseInputs::m }, { "x1", &TCaseInputs::x1 }, { "x2", &TCaseInputs::x2 } };
 constexpr const char* ToothMembers[] = { "z1", "z2" };
 
 // The members each kind of pair must have.
@@ -62,6 +62,19 @@ QString WrongType(const QString& path, const char* wanted, const QJsonValue& v)
     return QStringLiteral("%1 должен быть %2, а не %3").arg(path, QString::fromUtf8(wanted), TypeName(v));
 }
 
+// The position (from 0) of the first half of a surrogate pair without its other half, which a
+// JSON escape can give; -1 for none.
+qsizetype LoneSurrogateAt(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return i;
+    }
+    return -1;
+}
+
 // Reads the members of one object of the file; the first problem is kept.
 class TReader {
 public:
@@ -77,7 +90,14 @@ public:
             fault = WrongType(where, "текстом", v);
             return std::nullopt;
         }
-        return v.toString();
+        const QString text = v.toString();
+        if (const qsizetype i = LoneSurrogateAt(text); i >= 0) {
+            fault = QStringLiteral("%1 содержит половину суррогатной пары %2 без другой (позиция %3)")
+                        .arg(where, CodePointText(text[i].unicode()))
+                        .arg(i + 1);
+            return std::nullopt;
+        }
+        return text;
     }
     bool Bool(const QJsonObject& o, const QString& name)
     {

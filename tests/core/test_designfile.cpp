@@ -126,7 +126,8 @@ TEST(DesignFile, RefusesABadFileNamingItsProblem)
         const char* message;
     };
     const TBad bad[] = {
-        { "corrupt", "{\"format\": \"gearmesh-design\" \"version\": 1}", "не JSON: unterminated object (байт 30)" },
+        { "corrupt", "{\"format\": \"gearmesh-design\" \"version\": 1}",
+            "не JSON: unterminated object (байт 30)" },
         { "truncated", good.left(good.size() - 9), "не JSON: unterminated string" },
         { "empty", "", "не JSON: " },
         { "not UTF-8", Design("\"author\": \"\xC0\xE2\"").replace("\"rules", "\"x"), "не JSON: " },
@@ -164,10 +165,19 @@ TEST(DesignFile, RefusesABadFileNamingItsProblem)
         { "another separator", Design(R"("rules": {"aw": "1", "u": "2", "m": "2"}, "separator": ";")"),
             "separator должен быть \".\" или \",\", а не \";\"" },
         { "a line end in the author", Design(R"("rules": {"aw": "1", "u": "2", "m": "2"}, "author": "a\nb")"),
-            "author: Ф.И.О. автора содержит управляющий символ U+000A (позиция 2): допускается только табуляция" },
-        { "an escape in the author", Design(R"("rules": {"aw": "1", "u": "2", "m": "2"}, "author": "\u001b[2J")"),
+            "author: Ф.И.О. автора содержит управляющий символ U+000A (позиция 2): допускается только "
+            "табуляция" },
+        { "an escape in the author",
+            Design(R"("rules": {"aw": "1", "u": "2", "m": "2"}, "author": "\u001b[2J")"),
             "author: Ф.И.О. автора содержит управляющий символ U+001B (позиция 1)" },
-        { "too large", Design(R"("rules": {"aw": "1", "u": "2", "m": "2"}, "notes": ")")
+        { "half a surrogate pair",
+            Design(R"("rules": {"aw": "1", "u": "2", "m": "2"}, "author": "a\ud800b")"),
+            "author содержит половину суррогатной пары U+D800 без другой (позиция 2)" },
+        { "half a pair at the end",
+            Design(R"("rules": {"aw": "1", "u": "2", "m": "2"}, "load": {"material1": "C45\udfff"})"),
+            "load.material1 содержит половину суррогатной пары U+DFFF без другой (позиция 4)" },
+        { "too large",
+            Design(R"("rules": {"aw": "1", "u": "2", "m": "2"}, "notes": ")")
                 + QByteArray(DesignMaxBytes, 'x') + "\"}",
             "больше 1048576 байт" },
     };
@@ -182,6 +192,10 @@ TEST(DesignFile, RefusesABadFileNamingItsProblem)
     }
     TDesign d;
     EXPECT_EQ(ParseDesign(good, d), std::nullopt);
+    EXPECT_EQ(ParseDesign(Design(R"("rules": {"aw": "1", "u": "2", "m": "2"}, "author": "\ud83d\udc1e")"), d),
+        std::nullopt);
+    EXPECT_EQ(d.inputs.author, QStringLiteral("🐞")) << "a whole pair is a character";
+    ASSERT_EQ(ParseDesign(good, d), std::nullopt);
     EXPECT_EQ(d.inputs.author, TCaseInputs {}.author) << "without an author, the window's";
 }
 
@@ -202,15 +216,15 @@ TEST(DesignFile, ReadsAFileOfAtMostItsBound)
     // 10 MiB of spaces around a good design is refused unread as a whole.
     const QString large
         = write("large.gearmesh", DesignBytes(GivenPair()) + QByteArray(10 * DesignMaxBytes, ' '));
-    EXPECT_EQ(ReadDesignFile(large, d),
-        QStringLiteral("Файл проекта \"%1\": больше 1048576 байт").arg(large));
+    EXPECT_EQ(
+        ReadDesignFile(large, d), QStringLiteral("Файл проекта \"%1\": больше 1048576 байт").arg(large));
     const QString missing = dir.filePath("none.gearmesh");
     EXPECT_EQ(ReadDesignFile(missing, d),
         QStringLiteral("Файл проекта \"%1\": No such file or directory").arg(missing));
     EXPECT_TRUE(ReadDesignFile(dir.path(), d).has_value()) << "a folder";
     const QString truncated = write("t.gearmesh", DesignBytes(GivenPair()).left(40));
-    EXPECT_TRUE(ReadDesignFile(truncated, d)->startsWith(
-        QStringLiteral("Файл проекта \"%1\": не JSON: ").arg(truncated)));
+    EXPECT_TRUE(ReadDesignFile(truncated, d)
+                    ->startsWith(QStringLiteral("Файл проекта \"%1\": не JSON: ").arg(truncated)));
 }
 
 // The inputs of a design run as the same case: its record bit for bit.

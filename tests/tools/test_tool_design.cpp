@@ -52,7 +52,8 @@ TEST_F(ToolDesign, RunsAsTheOptionsItWasSavedFrom)
         { "--aw", "195", "--u", "2", "--m", "8", "--z1", "17", "--z2", "33", "--ksi1", "0.2", "--koef", "3" },
         { "--aw", "200,5", "--u", "3,15", "--m", "4", "--sep", ",", "--recalc", "--author", "Иванов\tИ." },
         { "--m", "3", "--z1", "12", "--z2", "30", "--x1", "0.35", "--x2", "-0.1", "--koef", "2" },
-        QStringList { "--aw", "195", "--u", "2", "--m", "8", "--grade", "6", "--allowance1", "-0.095,-0.145" } + Load,
+        QStringList { "--aw", "195", "--u", "2", "--m", "8", "--grade", "6", "--allowance1", "-0.095,-0.145" }
+            + Load,
         QStringList { "--m", "5", "--z1", "20", "--z2", "41", "--x1", "0", "--x2", "0" } + Load,
         // refused by the rules, and an arithmetic fault: the design holds them as well
         { "--aw", "100", "--u", "2", "--m", "8" },
@@ -93,12 +94,14 @@ TEST_F(ToolDesign, OptionsGivenOverrideTheDesign)
     };
     const TOverride overrides[] = {
         { { "--aw", "200" }, base + Load + QStringList { "--aw", "200" } },
-        { { "--author", "Сидоров", "--torque", "800" }, base + Load + QStringList { "--author", "Сидоров", "--torque", "800" } },
+        { { "--author", "Сидоров", "--torque", "800" },
+            base + Load + QStringList { "--author", "Сидоров", "--torque", "800" } },
         { { "--sep", ",", "--koef", "2,5" }, base + Load + QStringList { "--sep", ",", "--koef", "2,5" } },
         // a pair given by its data in place of the design's rules; its tooth numbers kept
         { { "--x1", "0.2", "--x2", "0" },
             QStringList { "--m", "8", "--z1", "17", "--z2", "34", "--x1", "0.2", "--x2", "0", "--koef", "5",
-                "--author", "Петров" } + Load },
+                "--author", "Петров" }
+                + Load },
     };
     for (const auto& [given, same] : overrides) {
         SCOPED_TRACE(given.join(' ').toStdString());
@@ -109,14 +112,15 @@ TEST_F(ToolDesign, OptionsGivenOverrideTheDesign)
         EXPECT_EQ(r.out, expected.out);
     }
     // And back: the rules' inputs in place of a design's given pair.
-    ASSERT_EQ(RunReportTool({ "--m", "8", "--z1", "17", "--z2", "34", "--x1", "0", "--x2", "0", "--save-design",
-                  design })
+    ASSERT_EQ(RunReportTool({ "--m", "8", "--z1", "17", "--z2", "34", "--x1", "0", "--x2", "0",
+                                "--save-design", design })
                   .exitCode,
         ExitOk);
     EXPECT_EQ(RunReportTool({ "--design", design, "--aw", "195", "--u", "2" }).out,
         RunReportTool({ "--aw", "195", "--u", "2", "--m", "8", "--z1", "17", "--z2", "34" }).out);
     // The options checked as ever: a conflict of the command line's own is a usage error.
-    const TToolResult conflict = RunReportTool({ "--design", design, "--aw", "195", "--u", "2", "--x1", "0" });
+    const TToolResult conflict
+        = RunReportTool({ "--design", design, "--aw", "195", "--u", "2", "--x1", "0" });
     EXPECT_EQ(conflict.exitCode, ExitUsage) << Err(conflict);
 }
 
@@ -144,7 +148,8 @@ TEST_F(ToolDesign, RefusesABadFile)
         { "missing.gearmesh", design(R"("rules": {"aw": "195", "m": "8"})"), "нет rules.u" },
         { "large.gearmesh", good + QByteArray(10 << 20, ' '), "больше 1048576 байт" },
         { "author.gearmesh", design(rules + R"(, "author": "a\rb")"),
-            "author: Ф.И.О. автора содержит управляющий символ U+000D (позиция 2): допускается только табуляция" },
+            "author: Ф.И.О. автора содержит управляющий символ U+000D (позиция 2): допускается только "
+            "табуляция" },
         { "other.gearmesh", R"({"format": "something-else"})",
             "это не проект gearmesh: format \"something-else\", а не \"gearmesh-design\"" },
     };
@@ -166,7 +171,8 @@ TEST_F(ToolDesign, RefusesABadFile)
     }
     const TToolResult none = RunReportTool({ "--design", Path("none.gearmesh") });
     EXPECT_EQ(none.exitCode, ExitRefused);
-    EXPECT_EQ(Err(none), "gearmesh-report: Файл проекта \"" + Path("none.gearmesh").toStdString()
+    EXPECT_EQ(Err(none),
+        "gearmesh-report: Файл проекта \"" + Path("none.gearmesh").toStdString()
             + "\": No such file or directory\n");
 
     // Where the options do not go with a design, the command line is wrong.
@@ -205,7 +211,8 @@ TEST_F(ToolDesign, AFailedSaveLeavesNothing)
 {
     const QString path = Path("d.gearmesh");
     WriteAll(path, "old design");
-    const std::vector<std::string> args { "--aw", "195", "--u", "2", "--m", "8", "--save-design", path.toStdString() };
+    const std::vector<std::string> args { "--aw", "195", "--u", "2", "--m", "8", "--save-design",
+        path.toStdString() };
     for (const rlim_t limit : { rlim_t(0), rlim_t(100) }) {
         SCOPED_TRACE(limit);
         const TToolResult r = RunExecutable(args, limit);
